@@ -1,0 +1,66 @@
+#pragma once
+// Base of everything that lives in a scene and can be referred to weakly: scene objects and
+// components. Not copyable; identity is the ObjectId.
+#include <type_traits>
+
+#include "engine/scene/ObjectId.h"
+
+namespace cf {
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId Id() const { return _id; }
+  // True once Destroy was called, before the scene flushes it away.
+  bool IsDestroying() const { return _destroying; }
+
+ protected:
+  friend class Scene;
+  friend class SceneObject;
+  bool _destroying = false;
+
+ private:
+  ObjectId _id;
+};
+
+// Weak, typed handle to an Object. Reads as null once its target is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) { Set(p); }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) {
+    Set(other.Get());
+  }
+
+  T* Get() const { return _id.IsSet() && Resolve(_id) ? _ptr : nullptr; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  ObjectId Id() const { return _id; }
+  void Reset() {
+    _id = {};
+    _ptr = nullptr;
+  }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator!=(const Ref& a, const Ref& b) { return !(a == b); }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+  friend bool operator!=(const Ref& a, const T* b) { return a.Get() != b; }
+
+ private:
+  void Set(T* p) {
+    _ptr = p;
+    _id = p ? static_cast<const Object*>(p)->Id() : ObjectId{};
+  }
+  ObjectId _id;
+  T* _ptr = nullptr;
+};
+
+}  // namespace cf

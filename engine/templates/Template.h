@@ -1,0 +1,126 @@
+#pragma once
+// Templates and scenes as JSON files.
+//
+// A template file is one object; a scene file is {"objects": [ ...objects... ]}. An object:
+//   {
+//     "name": "Ball", "tag": "Ball", "layer": "SmallBall0" (or 16), "active": true,
+//     "position": [x, y] or [x, y, z], "rotation": z-degrees or [x, y, z] Euler degrees,
+//     "scale": s or [x, y] or [x, y, z],
+//     "components": [ { "type": "CircleCollider2D", "enabled": true, "radius": 0.25 }, ... ],
+//     "children": [ ...objects... ]
+//   }
+// A child may instead be an instance of another template, with the same keys to change its root
+// and "overrides" to change objects inside it (path relative to the instance root, "." for the
+// root itself; a component key is the type name, "Type#1" for the second of that type):
+//   { "template": "Templates/Balls/SmallBall", "name": "B1", "position": [1, 2],
+//     "overrides": { "Visual": { "active": false, "MeshRenderer": { "material": "..." } } },
+//     "components": [ ...added... ], "children": [ ...added... ] }
+// Keys that begin with "//" are comments. Field values are read by the component's field table;
+// references are paths (see FieldCodec<Ref<U>> in Fields.h), resources are resource paths.
+//
+// Loading checks everything once: malformed JSON, unknown component types and fields, values of
+// the wrong type and references that do not resolve are errors naming the file, the object path
+// inside it and the field.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Math.h"
+#include "engine/templates/Fields.h"
+
+namespace cf {
+
+class Scene;
+class SceneObject;
+class Transform;
+struct ComponentType;
+class Template;
+
+struct TemplateComponent {
+  const ComponentType* type = nullptr;
+  bool enabled = true;
+  nlohmann::json fields;  // the entry without "type" and "enabled"
+};
+
+struct TemplateNode {
+  std::string path;  // object path inside the file, for messages
+  std::string name;
+  bool hasName = false;
+  std::string tag;
+  bool hasTag = false;
+  int layer = 0;
+  bool hasLayer = false;
+  bool active = true;
+  bool hasActive = false;
+  Vec3 position{0.0f};
+  bool hasPosition = false;
+  Quat rotation{1, 0, 0, 0};
+  bool hasRotation = false;
+  Vec3 scale{1.0f};
+  bool hasScale = false;
+  std::vector<TemplateComponent> components;
+  std::vector<TemplateNode> children;
+  const Template* nested = nullptr;  // this node is an instance of another template
+  nlohmann::json overrides;          // for nested instances
+};
+
+class Template {
+ public:
+  const std::string& Path() const { return _path; }  // resource path
+  const std::string& File() const { return _file; }  // file name used in messages
+  bool IsScene() const { return _isScene; }
+  const std::vector<TemplateNode>& Roots() const { return _roots; }
+
+ private:
+  friend struct TemplateAccess;
+  std::string _path;
+  std::string _file;
+  bool _isScene = false;
+  std::vector<TemplateNode> _roots;
+};
+
+class TemplateLibrary {
+ public:
+  // Loads, checks and caches a template or scene by resource path ("Templates/Balls/SmallBall").
+  // Null on failure, with `error` set to the first fault found.
+  static const Template* Load(const std::string& path, std::string* error = nullptr);
+  // Compiles text as if it were the file at `path` (tests, tools). Not cached unless `cache`.
+  static const Template* LoadFromText(const std::string& path, const std::string& text, std::string* error,
+                                      bool cache = false);
+  static void ClearCache();
+  // Compiles and checks a file without caching it (validation of data).
+  static bool Check(const std::string& path, std::string* error);
+};
+
+// Instantiates `t` (a template, one root) as a child of `parent` (or a root of `scene`), keeping
+// the template root's own local pose.
+SceneObject* Instantiate(Scene& scene, const Template& t, Transform* parent = nullptr);
+// Same, placed at a world position and rotation.
+SceneObject* Instantiate(Scene& scene, const Template& t, const Vec3& position, const Quat& rotation,
+                         Transform* parent = nullptr);
+// Creates every object of a scene file in `scene`. False (with `error`) if a reference fails.
+bool LoadSceneObjects(Scene& scene, const Template& t, std::string* error);
+
+// A template referenced by resource path from data; loaded when first asked for.
+class TemplateRef {
+ public:
+  TemplateRef() = default;
+  explicit TemplateRef(std::string path) : _path(std::move(path)) {}
+  const std::string& Path() const { return _path; }
+  bool IsSet() const { return !_path.empty(); }
+  // Null (with a logged error) when the template cannot be loaded.
+  const Template* Get() const;
+
+ private:
+  std::string _path;
+  mutable const Template* _cached = nullptr;
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+  static bool Read(const nlohmann::json& j, TemplateRef& o, FieldContext& c);
+};
+
+}  // namespace cf
