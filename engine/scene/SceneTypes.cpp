@@ -1,0 +1,6 @@
+#include "engine/EngineTypes.h"
+#include "engine/templates/TypeRegistry.h"
+
+namespace cf {
+void RegisterSceneTypes() {}
+}  // namespace cf

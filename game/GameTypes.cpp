@@ -1,0 +1,18 @@
+#include "game/GameTypes.h"
+
+#include "engine/EngineTypes.h"
+
+namespace cf {
+void RegisterGameTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterEngineTypes();
+  RegisterCoreTypes();
+  RegisterBallsTypes();
+  RegisterDrawingTypes();
+  RegisterLassoTypes();
+  RegisterFeedbackTypes();
+  RegisterServicesTypes();
+}
+}  // namespace cf

@@ -1,0 +1,12 @@
+#pragma once
+// Registers every component type of the game (and the engine's) under its data name.
+namespace cf {
+void RegisterGameTypes();
+
+void RegisterCoreTypes();
+void RegisterBallsTypes();
+void RegisterDrawingTypes();
+void RegisterLassoTypes();
+void RegisterFeedbackTypes();
+void RegisterServicesTypes();
+}  // namespace cf

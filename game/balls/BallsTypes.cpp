@@ -1,0 +1,6 @@
+#include "game/GameTypes.h"
+#include "engine/templates/TypeRegistry.h"
+
+namespace cf {
+void RegisterBallsTypes() {}
+}  // namespace cf
