@@ -115,8 +115,8 @@ void RoutineScheduler::TickFrame() {
     switch (w.kind) {
       case WaitState::Kind::None: due = true; break;
       case WaitState::Kind::NextFrame: due = c->frameCount > w.count; break;
-      case WaitState::Kind::Seconds: due = c->time >= w.until; break;
-      case WaitState::Kind::SecondsRealtime: due = c->unscaledTime >= w.until; break;
+      case WaitState::Kind::Seconds: due = c->time + 1e-9 >= w.until; break;
+      case WaitState::Kind::SecondsRealtime: due = c->unscaledTime + 1e-9 >= w.until; break;
       case WaitState::Kind::Until: due = !w.predicate || w.predicate(); break;
       case WaitState::Kind::NextFixedStep: break;
     }

@@ -245,7 +245,7 @@ void Scene::ProcessDelayedDestroys(double now) {
   std::size_t w = 0;
   for (std::size_t r = 0; r < _delayed.size(); ++r) {
     Delayed d = _delayed[r];
-    if (d.time <= now) {
+    if (d.time <= now + 1e-9) {
       if (Object* o = Resolve(d.id)) {
         if (d.isComponent) MarkForDestroy(static_cast<Component*>(o), 0.0f);
         else MarkForDestroy(static_cast<SceneObject*>(o), 0.0f);

@@ -156,7 +156,12 @@ TemplateNode Compiler::CompileNode(const json& j, const std::string& parentPath,
     const std::string tpath = t.get<std::string>();
     for (const std::string& l : _loading)
       if (l == tpath) Fail(provisional, "template: \"" + tpath + "\" contains itself");
-    const Template* sub = LoadInternal(tpath, _loading);
+    const Template* sub = nullptr;
+    try {
+      sub = LoadInternal(tpath, _loading);
+    } catch (const LoadError& e) {
+      Fail(provisional, "template: cannot load \"" + tpath + "\": " + e.message);
+    }
     if (!sub) Fail(provisional, "template: cannot load \"" + tpath + "\"");
     if (sub->IsScene() || sub->Roots().size() != 1) Fail(provisional, "template: \"" + tpath + "\" is not a template");
     n.nested = sub;

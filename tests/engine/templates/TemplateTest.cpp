@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/templates/Template.h"
+#include "engine/templates/TypeRegistry.h"
+#include "support/TestRuntime.h"
+
+namespace cf {
+namespace {
+
+enum class Mood { Happy = 0, Sad = 1 };
+}  // namespace
+template <>
+struct EnumNames<Mood> {
+  static const std::vector<std::pair<std::string, int>>& List() {
+    static const std::vector<std::pair<std::string, int>> names = {{"Happy", 0}, {"Sad", 1}};
+    return names;
+  }
+};
+namespace {
+
+struct Spring {
+  float stiffness = 1.0f;
+  Vec2 anchor{0.0f};
+  static void Describe(Fields<Spring>& f) { f.Field("stiffness", &Spring::stiffness).Field("anchor", &Spring::anchor); }
+};
+
+class Probe : public Component {
+ public:
+  int count = 1;
+  float speed = 2.0f;
+  std::string label;
+  Color tint;
+  Mood mood = Mood::Happy;
+  std::vector<int> steps;
+  Spring spring;
+  Ref<SceneObject> target;
+  Ref<Probe> peer;
+  std::vector<Ref<Probe>> peers;
+  static void Describe(Fields<Probe>& f) {
+    f.Field("count", &Probe::count)
+        .Field("speed", &Probe::speed)
+        .Field("label", &Probe::label)
+        .Field("tint", &Probe::tint)
+        .Field("mood", &Probe::mood)
+        .Field("steps", &Probe::steps)
+        .Field("spring", &Probe::spring)
+        .Field("target", &Probe::target)
+        .Field("peer", &Probe::peer)
+        .Field("peers", &Probe::peers);
+  }
+};
+
+class TemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterComponent<Probe>("Probe"); }
+  const Template* Load(const std::string& path, const std::string& text) {
+    std::string err;
+    const Template* t = TemplateLibrary::LoadFromText(path, text, &err, true);
+    EXPECT_NE(t, nullptr) << err;
+    return t;
+  }
+  std::string LoadError(const std::string& path, const std::string& text) {
+    std::string err;
+    EXPECT_EQ(TemplateLibrary::LoadFromText(path, text, &err), nullptr);
+    return err;
+  }
+  test::TestRuntime rt;
+};
+
+TEST_F(TemplateTest, FieldsOfEveryKindAreRead) {
+  const Template* t = Load("T/Kinds", R"({"name": "P", "layer": 5, "tag": "Ball", "position": [1, 2],
+    "rotation": 90, "scale": 2, "components": [{"type": "Probe", "count": 3, "speed": 1.5,
+    "label": "x", "tint": "#FF000080", "mood": "Sad", "steps": [1, 2, 3],
+    "spring": {"stiffness": 4, "anchor": [1, -1]}, "// note": "comments are skipped"}]})");
+  ASSERT_TRUE(t);
+  SceneObject* o = Instantiate(rt.scene(), *t);
+  auto* p = o->GetComponent<Probe>();
+  EXPECT_EQ(p->count, 3);
+  EXPECT_FLOAT_EQ(p->speed, 1.5f);
+  EXPECT_EQ(p->label, "x");
+  EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(p->mood, Mood::Sad);
+  EXPECT_EQ(p->steps, (std::vector<int>{1, 2, 3}));
+  EXPECT_FLOAT_EQ(p->spring.stiffness, 4.0f);
+  EXPECT_FLOAT_EQ(p->spring.anchor.y, -1.0f);
+  EXPECT_EQ(o->Layer(), 5);
+  EXPECT_TRUE(o->CompareTag("Ball"));
+  EXPECT_NEAR(math::ZAngle(o->GetTransform().Rotation()), 90.0f, 1e-4);
+  EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, 2.0f);
+}
+
+TEST_F(TemplateTest, ReferencesResolveToTheInstantiatedCopy) {
+  const Template* t = Load("T/Refs", R"({"name": "Root",
+    "components": [{"type": "Probe", "target": "Arm/Hand", "peer": "Arm", "peers": ["Arm", "."]}],
+    "children": [{"name": "Arm", "components": [{"type": "Probe", "peer": "..", "target": "/Root/Arm/Hand"}],
+                  "children": [{"name": "Hand"}]}]})");
+  ASSERT_TRUE(t);
+  SceneObject* a = Instantiate(rt.scene(), *t);
+  SceneObject* b = Instantiate(rt.scene(), *t);
+  auto* pa = a->GetComponent<Probe>();
+  auto* pb = b->GetComponent<Probe>();
+  EXPECT_EQ(pa->target.Get(), a->GetTransform().Find("Arm/Hand")->GetObject());
+  EXPECT_EQ(pb->target.Get(), b->GetTransform().Find("Arm/Hand")->GetObject());
+  EXPECT_NE(pa->target.Get(), pb->target.Get());
+  auto* armA = a->GetTransform().Find("Arm")->GetObject()->GetComponent<Probe>();
+  EXPECT_EQ(pa->peer.Get(), armA);
+  EXPECT_EQ(armA->peer.Get(), pa);
+  EXPECT_EQ(armA->target.Get(), pa->target.Get()) << "a path from the top of the file";
+  ASSERT_EQ(pa->peers.size(), 2u);
+  EXPECT_EQ(pa->peers[1].Get(), pa);
+}
+
+TEST_F(TemplateTest, NestedTemplatesTakeOverridesAtEveryLevel) {
+  Load("T/Wheel", R"({"name": "Wheel", "components": [{"type": "Probe", "count": 1, "label": "wheel"}],
+    "children": [{"name": "Hub", "components": [{"type": "Probe", "count": 10, "peer": "/Wheel"}]}]})");
+  Load("T/Cart", R"({"name": "Cart", "children": [
+      {"template": "T/Wheel", "name": "Front", "position": [1, 0]},
+      {"template": "T/Wheel", "name": "Back", "position": [-1, 0],
+       "overrides": {".": {"Probe": {"count": 2}}, "Hub": {"active": false, "Probe": {"count": 20}}}}]})");
+  const Template* t = Load("T/Train", R"({"name": "Train", "components": [{"type": "Probe", "count": 99}], "children": [
+      {"template": "T/Cart", "overrides": {"Back/Hub": {"Probe": {"count": 30, "peer": "/Train"}}},
+       "children": [{"name": "Extra"}]}]})");
+  ASSERT_TRUE(t);
+  SceneObject* train = Instantiate(rt.scene(), *t);
+  auto probe = [&](const char* path) { return train->GetTransform().Find(path)->GetObject()->GetComponent<Probe>(); };
+  EXPECT_EQ(probe("Cart/Front")->count, 1);
+  EXPECT_EQ(probe("Cart/Front/Hub")->count, 10);
+  EXPECT_EQ(probe("Cart/Back")->count, 2);
+  EXPECT_EQ(probe("Cart/Back")->label, "wheel") << "fields not overridden keep the template's value";
+  EXPECT_EQ(probe("Cart/Back/Hub")->count, 30) << "the outermost override wins";
+  EXPECT_FALSE(train->GetTransform().Find("Cart/Back/Hub")->GetObject()->ActiveSelf());
+  EXPECT_EQ(probe("Cart/Front/Hub")->peer.Get(), probe("Cart/Front")) << "the wheel's own path, not the cart's";
+  EXPECT_EQ(probe("Cart/Back/Hub")->peer.Get(), train->GetComponent<Probe>()) << "an override's path is the outer file's";
+  EXPECT_NE(train->GetTransform().Find("Cart/Extra"), nullptr);
+  EXPECT_FLOAT_EQ(train->GetTransform().Find("Cart/Back")->Position().x, -1.0f);
+}
+
+TEST_F(TemplateTest, LoadErrorsNameTheFileTheObjectAndTheField) {
+  struct Case {
+    const char* what;
+    const char* json;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"malformed JSON", R"({"name": "A", )", {"T/Bad", "malformed JSON"}},
+      {"unknown component type", R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]})",
+       {"T/Bad", "A/B", "unknown component type \"Nope\""}},
+      {"unknown field", R"({"name": "A", "components": [{"type": "Probe", "cuont": 1}]})",
+       {"T/Bad", "A", "Probe.cuont", "unknown field"}},
+      {"wrong value type", R"({"name": "A", "components": [{"type": "Probe", "count": "three"}]})",
+       {"T/Bad", "A", "Probe.count", "expected an integer"}},
+      {"wrong type inside a list", R"({"name": "A", "components": [{"type": "Probe", "steps": [1, true]}]})",
+       {"Probe.steps[1]", "expected an integer"}},
+      {"wrong type inside a struct", R"({"name": "A", "components": [{"type": "Probe", "spring": {"stiffness": "hard"}}]})",
+       {"Probe.spring.stiffness", "expected a number"}},
+      {"unknown enum name", R"({"name": "A", "components": [{"type": "Probe", "mood": "Grumpy"}]})",
+       {"Probe.mood", "Grumpy"}},
+      {"unresolved reference", R"({"name": "A", "components": [{"type": "Probe", "target": "Missing/Child"}]})",
+       {"T/Bad", "A", "Probe", "\"Missing/Child\" does not resolve"}},
+      {"reference to the wrong type", R"({"name": "A", "components": [{"type": "Probe", "peer": "B"}], "children": [{"name": "B"}]})",
+       {"\"B\" does not resolve", "no "}},
+      {"missing nested template", R"({"name": "A", "children": [{"template": "T/DoesNotExist"}]})",
+       {"T/Bad", "cannot load \"T/DoesNotExist\""}},
+      {"unknown layer", R"({"name": "A", "layer": "NoSuchLayer"})", {"layer", "NoSuchLayer"}},
+      {"override of a missing object", R"({"name": "A", "children": [{"template": "T/Leaf", "overrides": {"Nope": {}}}]})",
+       {"overrides \"Nope\"", "no such object"}},
+  };
+  Load("T/Leaf", R"({"name": "Leaf"})");
+  for (const Case& c : cases) {
+    std::string err = LoadError("T/Bad", c.json);
+    for (const std::string& e : c.expected) EXPECT_NE(err.find(e), std::string::npos) << c.what << ": " << err;
+  }
+}
+
+TEST_F(TemplateTest, SceneReloadDestroysEveryOldObjectFirst) {
+  struct Tracker : Component {
+    static int& Alive() {
+      static int n = 0;
+      return n;
+    }
+    void Awake() override { ++Alive(); }
+    void OnDestroy() override { --Alive(); }
+  };
+  RegisterComponent<Tracker>("Tracker");
+  Load("Scenes/ReloadTest", R"({"objects": [
+      {"name": "One", "components": [{"type": "Tracker"}, {"type": "Probe", "target": "/Two"}]},
+      {"name": "Two", "components": [{"type": "Tracker"}]}]})");
+  ASSERT_TRUE(rt.runtime.LoadScene("ReloadTest"));
+  Scene* first = rt.runtime.ActiveScene();
+  EXPECT_EQ(first->Name(), "ReloadTest");
+  EXPECT_EQ(Tracker::Alive(), 2);
+  auto* probe = first->Find("One")->GetComponent<Probe>();
+  EXPECT_EQ(probe->target.Get(), first->Find("Two")) << "references between root objects of a scene";
+  Ref<SceneObject> old(first->Find("One"));
+  // Requested during a frame: happens at its end.
+  struct Reloader : Component {
+    void Update() override { Runtime::Current()->ReloadActiveScene(); }
+  };
+  first->Find("Two")->AddComponent<Reloader>();
+  rt.Frames(2);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(Tracker::Alive(), 2) << "old objects destroyed, new ones created";
+  EXPECT_NE(rt.runtime.ActiveScene()->Find("One"), nullptr);
+}
+
+}  // namespace
+}  // namespace cf
