@@ -9,6 +9,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/templates/Schema.h"
 
 namespace cf {
 
@@ -524,7 +525,15 @@ bool TemplateLibrary::Check(const std::string& rawPath, std::string* error) {
     if (error) *error = e.message;
     return false;
   }
-  return t && Validate(*t, error);
+  if (!t || !Validate(*t, error)) return false;
+  // The field tables give the clearer messages, so they speak first; the schema then catches
+  // whatever structure they let through.
+  std::string schemaError;
+  if (!CheckAgainstSchema(json::parse(text), "Schemas/Template", schemaError)) {
+    if (error) *error = t->File() + ": schema: " + schemaError;
+    return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- instantiate
