@@ -1,0 +1,25 @@
+#include "apps/cupfall/Validate.h"
+
+#include "engine/platform/Resources.h"
+#include "engine/templates/Template.h"
+
+namespace cf::app {
+
+namespace {
+void CheckTemplates(const std::string& folder, std::vector<DataFault>& faults) {
+  for (const std::string& path : Resources::ListRecursive(folder, ".json")) {
+    std::string err;
+    if (!TemplateLibrary::Check(path, &err)) faults.push_back({err});
+  }
+}
+}  // namespace
+
+std::vector<DataFault> ValidateData() {
+  std::vector<DataFault> faults;
+  CheckTemplates("Scenes", faults);
+  CheckTemplates("Templates", faults);
+  CheckTemplates("Levels", faults);
+  return faults;
+}
+
+}  // namespace cf::app
