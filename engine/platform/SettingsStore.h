@@ -8,18 +8,40 @@
 // that was written but not saved is either fully there or absent after a crash, never half-written.
 // A database file that is damaged or not a database is moved aside (never deleted) with a logged
 // error naming both paths, and the store starts empty.
+//
+// Each key holds one type: reading a key with another type's getter gives the default, as if the
+// key were absent. Keys are bound as SQL parameters, so any text is a valid key.
+//
+// Writes that fail (disk full, file gone bad while running) are logged; the cache keeps the value,
+// so play goes on, and the next Save writes the whole cache again once the database works.
+// Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace cf {
 
+// How hard each Save() pushes the commit towards the disk.
+//   Normal: the commit reaches the operating system; it survives the process being killed at any
+//           instant (the game's choice: about 0.02 ms per saved write on a desktop).
+//   Full:   also waits for the device (fsync) on every commit, so it survives power loss too, at
+//           ten times the cost here and far more on phone flash.
+enum class SettingsSync { Normal = 0, Full = 1 };
+
 class SettingsStore {
  public:
-  // Opens (creating if needed) the database at `path`. Never throws; on a damaged file see above.
-  static std::unique_ptr<SettingsStore> Open(const std::string& path);
-  static std::unique_ptr<SettingsStore> OpenInMemory();
+  // The database file's name inside the persistent data folder.
+  static constexpr const char* kFileName = "settings.db";
 
+  // Opens (creating if needed, with its folder) the database at `path`. Never throws; on a damaged
+  // file see above. When even a fresh file cannot be created, the store lives in memory for the
+  // run (logged).
+  static std::unique_ptr<SettingsStore> Open(const std::string& path, SettingsSync sync = SettingsSync::Normal);
+  static std::unique_ptr<SettingsStore> OpenInMemory();
+  // Open(PersistentData folder / kFileName).
+  static std::unique_ptr<SettingsStore> OpenDefault();
+
+  // Commits writes that were not saved yet (a clean shutdown keeps them).
   virtual ~SettingsStore() = default;
 
   virtual int GetInt(const std::string& key, int defaultValue = 0) = 0;
@@ -31,11 +53,16 @@ class SettingsStore {
   virtual bool HasKey(const std::string& key) = 0;
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;
-  // Commits every write since the last Save.
+  // Commits every write since the last Save. Cheap when nothing was written.
   virtual void Save() = 0;
+
+  // The database file, or empty for a store that lives in memory.
+  virtual const std::string& FilePath() const = 0;
 
   // The process-wide store the game uses. Until SetInstance is called it is an in-memory store.
   static SettingsStore& Instance();
+  // Replaces the process-wide store (the old one is closed, committing what it held); null goes
+  // back to a fresh in-memory store on the next Instance().
   static void SetInstance(std::unique_ptr<SettingsStore> store);
 };
 
