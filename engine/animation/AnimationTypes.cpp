@@ -1,6 +1,8 @@
 #include "engine/EngineTypes.h"
+#include "engine/paths/CurvePath.h"
 #include "engine/templates/TypeRegistry.h"
 
 namespace cf {
-void RegisterAnimationTypes() {}
+// The motion modules (animator, paths) register here.
+void RegisterAnimationTypes() { RegisterComponent<CurvePath>("CurvePath"); }
 }  // namespace cf
