@@ -113,6 +113,7 @@ void AudioSource::Play() {
   _main.volumeScale = 1.0f;
   _main.voice = AudioDevice::Instance().Start(*_clip, _volume, _pitch, _loop);
   _mainActive = true;
+  ++_started;
 }
 
 void AudioSource::Stop() {
@@ -139,6 +140,7 @@ void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
   s.position = 0.0;
   s.voice = AudioDevice::Instance().Start(*clip, _volume * s.volumeScale, _pitch, false);
   _shots.push_back(s);
+  ++_started;
 }
 
 bool AudioSource::IsPlaying() const {

@@ -7,6 +7,7 @@
 // headless; with the deterministic clock it repeats exactly. The device, when there is one, only
 // makes the sound heard.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -56,6 +57,8 @@ class AudioSource : public Component {
   bool IsPlaying() const;
   // Seconds into the clip started by Play (0 when stopped), on the clip's own time.
   double PlaybackTime() const;
+  // Sounds started since creation (Play and PlayOneShot), for tests and debug views.
+  std::uint64_t StartedCount() const { return _started; }
 
  private:
   struct Sound {
@@ -82,6 +85,7 @@ class AudioSource : public Component {
   bool _mainActive = false;
   std::vector<Sound> _shots;  // reserved to kMaxOneShots: playing allocates nothing
   double _since = 0.0;
+  std::uint64_t _started = 0;
 };
 
 }  // namespace cf
