@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects into data/Sounds/ (16-bit mono WAV, 22.05 kHz).
+"""Synthesises the game's sound effects into data/Sounds/ (16-bit mono WAV, 44.1 kHz).
 
     python3 tools/sounds/make_sounds.py [output folder]
 
 Standard library only, fixed random seed: the same script always writes the same files, so the
 WAVs in the repository can be remade and reviewed like code. Every clip starts and ends on
-silence with smooth envelopes (no clicks), peaks at -1 dBFS at most, and stays well below the
-Nyquist limit. The game sets the playing volumes; the clips are levelled to a similar peak.
+silence with smooth envelopes (no clicks), peaks at -1 dBFS at most, keeps its partials below
+9.3 kHz and rolls off above 12 kHz. The game sets the playing volumes; the clips are levelled to
+the same peak.
 """
 
 import math
@@ -16,11 +17,14 @@ import struct
 import sys
 import wave
 
-RATE = 22050
+# 44.1 kHz: the usual output rate, so the mixer plays the clips without resampling images.
+RATE = 44100
 PEAK = 0.89  # -1 dBFS
 TWO_PI = 2.0 * math.pi
-# Partials above this are left out, so nothing folds back as aliasing.
-MAX_PARTIAL = 0.42 * RATE
+# Partials above this are left out: the sounds stay soft and toy-like, never piercing.
+MAX_PARTIAL = 9300.0
+# Everything is rolled off gently above this.
+AIR = 12000.0
 
 rng = random.Random(20240611)
 
@@ -145,7 +149,7 @@ def remove_dc(x):
 
 
 def finish(x, peak=PEAK):
-    x = remove_dc(x)
+    x = remove_dc(lowpass(lowpass(x, AIR), AIR))
     # Fade the ends to exact silence after filtering: a few milliseconds at the start keep the
     # attack, a longer fade at the end lets any ringing die away instead of being cut off.
     head = min(samples_for(0.003), len(x) // 4)
