@@ -187,12 +187,17 @@ def ball_hit(freq, decay, brightness, click):
     return mix(n, (0, body), (0, scale(over, brightness)), (0, scale(tick, click)))
 
 
+# Clatter peaks far lower than the effects: a busy level overlaps dozens of hits a second on three
+# sources (the fast band at full volume), and the sum has to stay under the effects, unclipped.
+CLATTER_PEAK = 0.12  # -18 dBFS
+
+
 def clatter_band(first_freq, spread, decay, brightness, click):
     clips = []
     for _ in range(4):
         f = first_freq * (1.0 + rng.uniform(-spread, spread))
         d = decay * rng.uniform(0.85, 1.15)
-        clips.append(finish(ball_hit(f, d, brightness, click)))
+        clips.append(finish(ball_hit(f, d, brightness, click), CLATTER_PEAK))
     return clips
 
 
