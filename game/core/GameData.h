@@ -1,0 +1,78 @@
+#pragma once
+// The player's progress for the whole process: current level, settings, purchases and the level
+// list. Created once after the publisher kit is ready (the loader does it) and kept across every
+// reload of the game scene. Data of the meta game (coins, stars, cups, skins, chest room) joins it
+// as those features arrive.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/LevelsConfig.h"
+#include "game/core/Prefs.h"
+#include "game/core/SettingsData.h"
+
+namespace cf {
+
+class GameData {
+ public:
+  static constexpr const char* KeyLevelIndex = "LevelIndex";
+  static constexpr const char* KeyLinesCounterTutorShown = "LinesCounterTutorShown";
+  static constexpr const char* KeyLevelStars = "LevelStars";
+  static constexpr const char* KeyStarCoins = "SoftCurrency";
+  static constexpr const char* KeyNoAdsPurchased = "NoAdsPurchased";
+
+  // The text of the remote level list; none when the setting is missing.
+  using LevelsJsonFn = LevelsConfigEntry::JsonTextFn;
+
+  // Reads the store and the level list once. Without a text function the level list comes from
+  // the publisher kit's remote settings.
+  explicit GameData(LevelsJsonFn levelsJson = nullptr);
+  GameData(const GameData&) = delete;
+  GameData& operator=(const GameData&) = delete;
+
+  // The singleton, created on first use.
+  static GameData& Inst();
+  static bool HasInst();
+  // Always builds a fresh instance and makes it the singleton.
+  static GameData& ForceCreateInstance(LevelsJsonFn levelsJson = nullptr);
+  // Drops the singleton (tests start from a clean process state with it).
+  static void DestroyInstance();
+
+  int GetCurrentLevelIndex() const { return _levelIndex.GetValue(); }
+  // Stores max(0, index) and resets the checkpoint: another level starts from its beginning.
+  void SetCurrentLevelIndex(int index);
+  void IncCurrentLevelIndex() { SetCurrentLevelIndex(GetCurrentLevelIndex() + 1); }
+  void DecCurrentLevelIndex() { SetCurrentLevelIndex(GetCurrentLevelIndex() - 1); }
+
+  // The checkpoint: the chunk index where the next run of the current level starts. Not saved.
+  int GetStageIndexToStartLevel() const { return _stageIndexToStartLevel; }
+  void SetStageIndexToStartLevel(int index) { _stageIndexToStartLevel = index; }
+  void ResetStageIndexToStartLevel() { _stageIndexToStartLevel = 0; }
+
+  bool IsAppLoadedEventSent() const { return _appLoadedEventSent; }
+  void SetAppLoadedEventSent() { _appLoadedEventSent = true; }
+
+  bool HasLinesCounterTutorShown() const { return _linesCounterTutorShown.GetValue(); }
+  void SetLinesCounterTutorShown() { _linesCounterTutorShown.SetValue(true); }
+
+  bool IsNoAdsPurchased() const { return _noAdsPurchased.GetValue(); }
+  void SetNoAdsPurchased() { _noAdsPurchased.SetValue(true); }
+
+  SettingsData& GetSettings() { return _settings; }
+  const LevelsConfig& GetLevelsConfig() const { return _levelsConfig; }
+  const std::vector<LevelConfig>& GetLevelConfigs() const { return _levelsConfig.levels; }
+
+ private:
+  static std::unique_ptr<GameData> _inst;
+
+  SettingsData _settings;
+  PrefsNonNegativeIntValue _levelIndex;
+  PrefsBoolValue _linesCounterTutorShown;
+  PrefsBoolValue _noAdsPurchased;
+  LevelsConfig _levelsConfig;
+  int _stageIndexToStartLevel = 0;
+  bool _appLoadedEventSent = false;
+};
+
+}  // namespace cf

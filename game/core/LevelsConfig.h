@@ -1,0 +1,32 @@
+#pragma once
+// The level list of the remote settings: for each level index, the names of its chunk templates.
+// JSON form: {"levels": [{"lasso": "L1", "borders": ["B1", "B2"]}, ...]}.
+#include <string>
+#include <vector>
+
+#include "game/core/JsonConfigEntry.h"
+
+namespace cf {
+
+struct LevelConfig {
+  std::string lasso;                 // lasso chunk template name; empty for none
+  std::vector<std::string> borders;  // border chunk template names, top to bottom
+};
+
+struct LevelsConfig {
+  std::vector<LevelConfig> levels;  // index = level index
+
+  static const char* JsonTypeName() { return "LevelsConfig"; }
+  std::string ToJson() const;
+  // Throws std::exception on malformed JSON or a value of the wrong type; missing keys stay empty.
+  static LevelsConfig FromJson(const std::string& text);
+};
+
+// The level list entry of the remote settings; its default is one level, lasso "L1" with border "B1".
+class LevelsConfigEntry : public JsonConfigEntry<LevelsConfig> {
+ public:
+  explicit LevelsConfigEntry(JsonTextFn getJson);
+  static LevelsConfig DefaultConfig();
+};
+
+}  // namespace cf
