@@ -4,7 +4,6 @@
 // the back end chosen by the player's haptic switch.
 #include <memory>
 
-#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 
 namespace cf {
@@ -20,7 +19,6 @@ class HapticService : public Component {
   // follows later flips of the switch. Called by the level start.
   void Initialize();
   void Update() override;
-  void OnDestroy() override;
 
   void SetFinishCup();
   void MakeBallInCupAfterFinishCup();
@@ -52,9 +50,12 @@ class HapticService : public Component {
   static void ChooseBackEnd();
 
   static std::unique_ptr<IHaptic> _currentHaptic;
-  float _lastCallTime = 0.0f;  // unscaled seconds of the last request passed on
-  float _cooldown = 0.05f;     // seconds
-  SubscriptionId _settingSubscription = 0;
+  void Pass(void (IHaptic::*request)());
+
+  // Unscaled seconds of the last request passed on. Kept in double: the boundary case (a request
+  // exactly one cooldown later is dropped) must not depend on float rounding late in a session.
+  double _lastCallTime = 0.0;
+  float _cooldown = 0.05f;  // seconds
   bool _subscribed = false;
 };
 
