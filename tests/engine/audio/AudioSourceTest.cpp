@@ -171,7 +171,9 @@ TEST(HeadlessAudioRepeat, SameRunSameStates) {
 std::vector<unsigned char> Wav(int channels, int rate, int bits, const std::vector<std::uint8_t>& data,
                                bool extraChunk = false, int format = 1) {
   std::vector<unsigned char> b;
-  auto put = [&](const char* s) { b.insert(b.end(), s, s + 4); };
+  auto put = [&](const char* s) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(s[i]));
+  };
   auto u32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
   };
@@ -185,7 +187,7 @@ std::vector<unsigned char> Wav(int channels, int rate, int bits, const std::vect
   if (extraChunk) {  // odd-sized chunk: padded
     put("LIST");
     u32(3);
-    b.insert(b.end(), {'a', 'b', 'c', 0});
+    put("abc");  // three bytes and the pad byte
   }
   put("fmt ");
   u32(16);
@@ -197,7 +199,7 @@ std::vector<unsigned char> Wav(int channels, int rate, int bits, const std::vect
   u16(static_cast<std::uint16_t>(bits));
   put("data");
   u32(static_cast<std::uint32_t>(data.size()));
-  b.insert(b.end(), data.begin(), data.end());
+  for (std::uint8_t v : data) b.push_back(v);
   return b;
 }
 
