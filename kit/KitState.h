@@ -39,7 +39,10 @@ struct KitState {
   KitState(const KitState&) = delete;
   KitState& operator=(const KitState&) = delete;
 
-  PVStorage storage = PVStorage::PersistentFolder;
+  // Unset until Reset() picks one or init() runs (which picks the persistent folder): code that
+  // touches the kit without starting it, such as a test, leaves nothing on disk.
+  std::optional<PVStorage> storage;
+  bool Persistent() const { return storage == PVStorage::PersistentFolder; }
   bool configLoaded = false;
   KitConfig config;
 

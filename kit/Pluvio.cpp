@@ -113,7 +113,7 @@ const KitConfig& Config() {
 SettingsStore& Storage() {
   KitState& s = State();
   if (!s.db) {
-    if (s.storage == PVStorage::Memory) {
+    if (!s.Persistent()) {
       s.db = SettingsStore::OpenInMemory();
     } else {
       std::string error;
@@ -131,7 +131,7 @@ void Track(nlohmann::json event) {
   event["seq"] = ++s.eventSeq;
   event["time"] = s.kitTime;
   event["run"] = s.runId;
-  if (s.storage == PVStorage::PersistentFolder && !s.eventsFile && !s.eventsFileFailed) {
+  if (s.Persistent() && !s.eventsFile && !s.eventsFileFailed) {
     std::string error;
     const std::string path = PersistentData::FilePath(kEventsLogFile);
     if (PersistentData::EnsureExists(&error)) s.eventsFile = std::fopen(path.c_str(), "a");
@@ -200,6 +200,10 @@ void Pluvio::init(const PluvioConfig& config) {
   }
   s.initCalled = true;
   s.mainThread = std::this_thread::get_id();
+  if (!s.storage) {
+    s.storage = PVStorage::PersistentFolder;
+    s.db.reset();  // anything read before init came from a scratch store
+  }
   s.initConfig = config;
   const std::string configured = Config().appKey;
   if (s.initConfig.appKey.empty()) s.initConfig.appKey = configured;
@@ -502,7 +506,7 @@ const std::vector<nlohmann::json>& Pluvio::TrackedEvents() { return State().even
 void Pluvio::ClearTrackedEvents() { State().events.clear(); }
 
 std::string Pluvio::EventsLogPath() {
-  return State().storage == PVStorage::Memory ? std::string() : PersistentData::FilePath(kit::kEventsLogFile);
+  return State().Persistent() ? PersistentData::FilePath(kit::kEventsLogFile) : std::string();
 }
 
 const std::vector<std::string>& Pluvio::OpenedUrls() { return State().openedUrls; }

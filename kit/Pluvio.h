@@ -196,7 +196,9 @@ class Pluvio {
 
   // Forgets every piece of kit state, as if the process had ended: pending callbacks are dropped
   // (never run), the configuration is read again on next use, and `storage` picks where the kit
-  // keeps its own state and events log (Memory: nothing touches the disk).
+  // keeps its own state and events log (Memory: nothing touches the disk). Before any Reset, the
+  // kit keeps its state in memory until init() is called, which moves it to the persistent data
+  // folder; tests that call init() start with Reset(PVStorage::Memory).
   static void Reset(PVStorage storage = PVStorage::PersistentFolder);
   // Replaces the settings file's contents. False (logged, `error` set) when the text is not a JSON
   // object; the previous configuration stays.

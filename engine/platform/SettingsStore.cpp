@@ -101,11 +101,10 @@ class SqliteSettingsStore final : public SettingsStore {
     if (!_path.empty()) {
       std::string mode;
       if (!QueryText("PRAGMA journal_mode=WAL", mode)) return Fail(error);
-      if (mode != "wal") {
-        error = "cannot switch to WAL journal (got \"" + mode + "\")";
-        Close();
-        return false;
-      }
+      // Where shared memory is missing (a browser's file system) WAL cannot be had; the rollback
+      // journal still keeps every commit whole, only slower.
+      if (mode != "wal")
+        Log::Warning("Settings database " + _path + ": WAL journal not available, using \"" + mode + "\"");
       if (!Exec(_sync == SettingsSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"))
         return Fail(error);
       std::string check;

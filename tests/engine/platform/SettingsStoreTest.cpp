@@ -248,6 +248,37 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsStoreDamaged,
                                            DamagedCase{"TruncatedDatabase", "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SettingsStore, FileDamagedWhileRunningIsMovedAsideAndNothingIsLost) {
+  test::TempDir dir;
+  const std::string path = dir.File("settings.db");
+  auto store = SettingsStore::Open(path);
+  for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'a'));
+  store->Save();
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string garbage(8192, 'Z');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  LogCapture log;
+  store->SetInt("after", 1);
+  store->Save();
+  store->SetInt("after2", 2);
+  store->Save();
+  EXPECT_TRUE(log.Contains("moved it aside", LogLevel::Error));
+  EXPECT_EQ(AsideFiles(dir.Path()).size(), 1u);
+  store.reset();
+
+  auto reopened = SettingsStore::Open(path);
+  EXPECT_EQ(reopened->GetInt("after", -1), 1);
+  EXPECT_EQ(reopened->GetInt("after2", -1), 2);
+  EXPECT_EQ(reopened->GetString("key399"), std::string(200, 'a')) << "the cache was written into the fresh file";
+  EXPECT_EQ(IntegrityOf(path), "ok");
+}
+
 TEST(SettingsStore, SecondDamagedFileIsKeptBesideTheFirst) {
   test::TempDir dir;
   const std::string path = dir.File("settings.db");
