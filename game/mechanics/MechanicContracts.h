@@ -1,0 +1,49 @@
+#pragma once
+// The small contracts between level mechanics and the objects they act on. A mechanic finds the
+// contract on the object it touched (GetComponent<BombInteractable>() and the like) and talks to
+// it through the operation alone, so a ball, a balk and a bomb can answer the same blast.
+#include "engine/math/Math.h"
+
+namespace cf {
+
+// Hit by the blast of a bomb at `bombPosition` (world).
+class BombInteractable {
+ public:
+  virtual ~BombInteractable() = default;
+  virtual void OnBombExplosion(Vec2 bombPosition) = 0;
+};
+
+// Hit by the blast of a rocket at `rocketPosition` (world).
+class RocketInteractable {
+ public:
+  virtual ~RocketInteractable() = default;
+  virtual void OnRocketExplosion(Vec2 rocketPosition) = 0;
+};
+
+// Swallowed by a black hole at `holePosition` (world) pulling at `suctionSpeed` units per second.
+class BlackHoleTrigger {
+ public:
+  virtual ~BlackHoleTrigger() = default;
+  virtual void SetBlackHoleTrigger(Vec3 holePosition, float suctionSpeed) = 0;
+};
+
+// Counts hits on a breakable balk.
+class BrokenBalkTrigger {
+ public:
+  virtual ~BrokenBalkTrigger() = default;
+  virtual int GetPointsOnBalkHit() = 0;
+};
+
+// Marker: fans push it, and the reach rays of fans, tubes and flamethrowers pass through it.
+class FanTrigger {
+ public:
+  virtual ~FanTrigger() = default;
+};
+
+// Marker: a bomb explodes when it touches it.
+class BombTrigger {
+ public:
+  virtual ~BombTrigger() = default;
+};
+
+}  // namespace cf

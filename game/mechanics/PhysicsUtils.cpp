@@ -1,0 +1,8 @@
+#include "game/mechanics/PhysicsUtils.h"
+
+namespace cf {
+
+std::array<Collider2D*, PhysicsUtils::TmpCollidersSize> PhysicsUtils::TmpColliders{};
+std::array<ContactPoint2D, PhysicsUtils::TmpContactPointsSize> PhysicsUtils::TmpContactPoints{};
+
+}  // namespace cf
