@@ -228,6 +228,9 @@ class Pluvio {
   static std::string EventsLogPath();
   // Addresses the stand-in was asked to open, oldest first.
   static const std::vector<std::string>& OpenedUrls();
+  // Checks the kit's data files (Kit/config.json, every Kit/strings.<lang>.json) without changing
+  // any kit state: one "<file>: <key>: <what>" line per fault, none when they are clean.
+  static std::vector<std::string> CheckDataFiles();
   // As if the store had just reported a purchase made outside the game and not confirmed yet.
   static void SimulateNonConfirmedPurchase(const std::string& productId);
 };

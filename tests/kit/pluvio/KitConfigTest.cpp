@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "KitTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/TestTempDir.h"
 #include "kit/KitConfig.h"
 
 namespace cf {
@@ -62,6 +67,29 @@ TEST_F(KitTest, BrokenSettingsTextKeepsThePreviousSettings) {
   EXPECT_NE(error.find("not a JSON object"), std::string::npos);
   EXPECT_EQ(Pluvio::ConfiguredAppKey(), "test-key");
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST(KitConfig, ShippedDataFilesAreClean) {
+  const auto faults = Pluvio::CheckDataFiles();
+  for (const auto& f : faults) ADD_FAILURE() << f;
+}
+
+TEST(KitConfig, DataFileFaultsNameTheFileAndKey) {
+  test::TempDir dir;
+  const std::string oldRoot = Resources::Root();
+  std::filesystem::create_directories(dir.File("Kit"));
+  std::ofstream(dir.File("Kit/config.json")) << R"({"ads": {"banner": "yes"}})";
+  std::ofstream(dir.File("Kit/strings.de.json")) << R"({"a": "A", "b": [1]})";
+  Resources::SetRoot(dir.Path());
+  const auto faults = Pluvio::CheckDataFiles();
+  Resources::SetRoot(oldRoot);
+  const std::vector<std::string> expected = {
+      dir.File("Kit/config.json") + ": ads.banner: expected true or false",
+      dir.File("Kit/config.json") + ": appKey: missing",
+      dir.File("Kit/strings.de.json") + ": b: expected a text",
+      dir.File("Kit/strings.en.json") + ": missing (the fallback language)",
+  };
+  EXPECT_EQ(faults, expected);
 }
 
 TEST(KitConfig, WrongTypesAreNamedAndKeepTheirDefaults) {
