@@ -52,7 +52,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     int profile, major, minor;
     bool es;
   };
-  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+  const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true};
+  const Attempt attempts[] = {o.preferEs ? es : core, o.preferEs ? core : es};
   std::string errors;
   for (const Attempt& a : attempts) {
     SDL_GL_ResetAttributes();

@@ -127,6 +127,7 @@ void TrailRenderer::Push(const Vec3& p, float t) {
 void TrailRenderer::OnEnable() {
   Renderer::OnEnable();
   _count = 0;
+  _hasLast = false;
 }
 
 void TrailRenderer::LateUpdate() {
@@ -135,14 +136,17 @@ void TrailRenderer::LateUpdate() {
     _head = (_head + 1) % _ring.size();
     --_count;
   }
-  if (!emitting) return;
-  const Vec3 pos = GetTransform().Position();
-  if (_count == 0) {
-    Push(pos, now);
+  if (!emitting) {
+    _hasLast = false;
     return;
   }
-  const Vec3 last = _ring[(_head + _count - 1) % _ring.size()].position;
-  if (glm::distance(last, pos) >= minVertexDistance) Push(pos, now);
+  const Vec3 pos = GetTransform().Position();
+  // An object standing still lays nothing, even after its old points have gone.
+  if (!_hasLast || glm::distance(_last, pos) >= minVertexDistance) {
+    Push(pos, now);
+    _last = pos;
+    _hasLast = true;
+  }
 }
 
 void TrailRenderer::Collect(FrameBuilder& builder) {

@@ -51,7 +51,10 @@ class TrailRenderer : public Renderer {
   static void Describe(Fields<TrailRenderer>& f);
 
   // Removes every point laid so far.
-  void Clear() { _count = 0; }
+  void Clear() {
+    _count = 0;
+    _hasLast = false;
+  }
   int PositionCount() const { return static_cast<int>(_count); }
   Vec3 GetPosition(int i) const;  // 0 is the oldest
 
@@ -70,6 +73,8 @@ class TrailRenderer : public Renderer {
   void Push(const Vec3& p, float t);
   std::vector<Point> _ring;
   std::size_t _head = 0, _count = 0;  // oldest point at _head
+  Vec3 _last{0.0f};
+  bool _hasLast = false;
 };
 
 // Writes a camera-facing ribbon through `points` into `batch`. Widths and colours per point.
