@@ -34,7 +34,7 @@ class BorderChunk : public Component, public Chunk {
   bool IsBallsTargetMultiplierUsed() const { return useBallsTargetMultiplier; }
   float GetBallsTargetMultiplier() const { return ballsTargetMultiplier; }
   FinishTrigger* GetFinishTrigger() const { return finishTrigger.Get(); }
-  void SetFinishTrigger(FinishTrigger* trigger) { finishTrigger = trigger; }
+  void SetFinishTrigger(FinishTrigger* trigger);
 
   float height = 0.0f;  // carried by templates for the editors; not read by the game
   BorderChunkInput input = BorderChunkInput::Center;

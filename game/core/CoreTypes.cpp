@@ -1,6 +1,25 @@
-#include "game/GameTypes.h"
 #include "engine/templates/TypeRegistry.h"
+#include "game/GameTypes.h"
+#include "game/core/BorderChunk.h"
+#include "game/core/ChunkConnector.h"
+#include "game/core/ChunkedLevel.h"
+#include "game/core/FinishCupsManager.h"
+#include "game/core/FinishTrigger.h"
+#include "game/core/GameManager.h"
+#include "game/core/LassoChunk.h"
+#include "game/core/LevelsManager.h"
+#include "game/core/LoaderController.h"
 
 namespace cf {
-void RegisterCoreTypes() {}
+void RegisterCoreTypes() {
+  RegisterComponent<GameManager>("GameManager");
+  RegisterComponent<LevelsManager>("LevelsManager");
+  RegisterComponent<ChunkedLevel>("ChunkedLevel");
+  RegisterComponent<LassoChunk>("LassoChunk");
+  RegisterComponent<BorderChunk>("BorderChunk");
+  RegisterComponent<ChunkConnector>("ChunkConnector");
+  RegisterComponent<FinishTrigger>("FinishTrigger");
+  RegisterComponent<FinishCupsManager>("FinishCupsManager");
+  RegisterComponent<LoaderController>("LoaderController");
+}
 }  // namespace cf

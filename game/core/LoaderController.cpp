@@ -1,0 +1,56 @@
+#include "game/core/LoaderController.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
+#include "game/core/GameData.h"
+#include "game/core/Scenes.h"
+#include "game/services/AnalyticsService.h"
+#include "kit/Pluvio.h"
+
+namespace cf {
+namespace {
+Ref<LoaderController> g_loader;
+}
+
+LoaderController* LoaderController::instance() { return g_loader.Get(); }
+
+void LoaderController::Awake() {
+  g_loader = this;
+  // The 60 frames per second target is the runtime's own frame pacing.
+}
+
+void LoaderController::OnDestroy() {
+  if (g_loader.Get() == this) g_loader.Reset();
+}
+
+void LoaderController::Start() {
+  SetProgress(0.0f);
+  StartRoutine(Loading());
+}
+
+void LoaderController::SetProgress(float fill) {
+  _fill = fill;
+  // The small bias keeps 0.5 * 0.7 from showing as 34 %.
+  _percentText = std::to_string(static_cast<int>(std::floor(fill * 100.0f + 1e-3f))) + "%";
+}
+
+Routine LoaderController::Loading() {
+  co_await WaitSeconds(PublisherKitCheckInterval);
+  while (Pluvio::initializedProgress() < 1.0f) {
+    SetProgress(Pluvio::initializedProgress() * PublisherKitProgressShare);
+    co_await NextFrame();
+  }
+  // Ball materials and purchases are set up here too once those features exist; the game
+  // progress needs the kit's remote settings, so it is created only now.
+  GameData::ForceCreateInstance();
+  Log::Info("PublisherKit initialized");
+  AnalyticsService::Initialize();
+  // The switch happens at the end of this frame, after the cup shows full.
+  if (Runtime* runtime = Runtime::Current()) runtime->LoadScene(Scenes::GAME);
+  SetProgress(1.0f);
+  _done = true;
+}
+
+}  // namespace cf

@@ -1,0 +1,39 @@
+#pragma once
+// The first scene: a cup fills up while the publisher kit starts; once the kit is ready the
+// progress and analytics are set up and the game scene replaces the loader. The display never
+// passes 70 % while the kit is starting and jumps to 100 % when it is ready; even a kit that is
+// ready at once leaves the loader up for 0.2 s.
+#include <string>
+
+#include "engine/routines/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace cf {
+
+class LoaderController : public Component {
+ public:
+  static constexpr float PublisherKitCheckInterval = 0.2f;  // seconds before the first check
+  static constexpr float PublisherKitProgressShare = 0.7f;  // of the display, while the kit starts
+  static constexpr const char* FillAmountName = "_FillAmount";
+
+  static LoaderController* instance();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // What the cup and the text show: the fill in [0, 1] and "<percent>%".
+  float GetFill() const { return _fill; }
+  const std::string& GetPercentText() const { return _percentText; }
+  bool IsDone() const { return _done; }
+
+ private:
+  Routine Loading();
+  void SetProgress(float fill);
+
+  float _fill = 0.0f;
+  std::string _percentText;
+  bool _done = false;
+};
+
+}  // namespace cf
