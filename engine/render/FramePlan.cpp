@@ -98,6 +98,58 @@ void FrameBuilder::Begin(const CameraView& view, FramePlan& plan) {
   plan._dynamicUsed = 0;
   _items.clear();
   _order.clear();
+  for (std::uint32_t i : _usedSlots) _slots[i].bucket = ~0u;
+  _usedSlots.clear();
+  _bucketFirst.clear();
+  _bucketCount.clear();
+}
+
+std::uint32_t FrameBuilder::BucketFor(const Item& item) {
+  const std::uint32_t index = static_cast<std::uint32_t>(_items.size());
+  const bool batchable = item.mesh && !item.blockHasUniforms && item.queue < kFirstSortedQueue;
+  if (batchable) {
+    if (_slots.empty() || _usedSlots.size() * 2 >= _slots.size()) {
+      // Grow (and rehash) while still at most half full.
+      std::vector<BucketSlot> old = std::move(_slots);
+      _slots.assign(old.empty() ? 256 : old.size() * 2, BucketSlot{nullptr, nullptr, nullptr, 0, 0, ~0u});
+      _usedSlots.clear();
+      for (const BucketSlot& o : old) {
+        if (o.bucket == ~0u) continue;
+        std::size_t h = (reinterpret_cast<std::uintptr_t>(o.material) * 31 + reinterpret_cast<std::uintptr_t>(o.mesh) +
+                         static_cast<std::size_t>(o.subMesh)) * 0x9E3779B97F4A7C15ull;
+        for (std::size_t k = h >> 32;; ++k) {
+          BucketSlot& n = _slots[k & (_slots.size() - 1)];
+          if (n.bucket != ~0u) continue;
+          n = o;
+          _usedSlots.push_back(static_cast<std::uint32_t>(&n - _slots.data()));
+          break;
+        }
+      }
+    }
+    const std::size_t h = (reinterpret_cast<std::uintptr_t>(item.material) * 31 +
+                           reinterpret_cast<std::uintptr_t>(item.mesh) + static_cast<std::size_t>(item.subMesh)) *
+                          0x9E3779B97F4A7C15ull;
+    for (std::size_t k = h >> 32;; ++k) {
+      const std::uint32_t at = static_cast<std::uint32_t>(k & (_slots.size() - 1));
+      BucketSlot& s = _slots[at];
+      if (s.bucket == ~0u) {
+        s = BucketSlot{item.shader, item.material, item.mesh, item.subMesh, item.queue,
+                       static_cast<std::uint32_t>(_bucketFirst.size())};
+        _usedSlots.push_back(at);
+        _bucketFirst.push_back(index);
+        _bucketCount.push_back(1);
+        return s.bucket;
+      }
+      if (s.shader == item.shader && s.material == item.material && s.mesh == item.mesh &&
+          s.subMesh == item.subMesh && s.queue == item.queue) {
+        ++_bucketCount[s.bucket];
+        return s.bucket;
+      }
+    }
+  }
+  _bucketFirst.push_back(index);
+  _bucketCount.push_back(1);
+  return static_cast<std::uint32_t>(_bucketFirst.size() - 1);
 }
 
 void FrameBuilder::AddMesh(const Renderer& renderer, const Mesh& mesh, int subMesh, const Material& material,
@@ -122,8 +174,10 @@ void FrameBuilder::AddMesh(const Renderer& renderer, const Mesh& mesh, int subMe
       }
     }
   }
-  _items.push_back(Item{&shader, &material, &mesh, nullptr, block, uniforms, subMesh, material.state.queue,
-                        renderer.sortingOrder, _plan->view.Depth(center), model});
+  Item item{&shader, &material, &mesh, nullptr, block, uniforms, subMesh, material.state.queue,
+            renderer.sortingOrder, _plan->view.Depth(center), 0, model};
+  item.bucket = BucketFor(item);
+  _items.push_back(item);
 }
 
 DynamicBatch& FrameBuilder::Dynamic(const Material& material, const Texture* texture, int sortingOrder,
@@ -204,17 +258,29 @@ void FrameBuilder::End() {
     const DynamicBatch& b = *p._dynamicPool[i];
     if (b.indices.empty()) continue;
     const float depth = b.depthCount ? static_cast<float>(b.depthSum / b.depthCount) : 0.0f;
-    _items.push_back(Item{&b.material->Shader(), b.material, nullptr, &b, nullptr, false, 0, b.material->state.queue,
-                          b.sortingOrder, depth, Mat4(1.0f)});
+    Item item{&b.material->Shader(), b.material, nullptr, &b, nullptr, false, 0, b.material->state.queue,
+              b.sortingOrder, depth, 0, Mat4(1.0f)};
+    item.bucket = BucketFor(item);
+    _items.push_back(item);
   }
-  _order.resize(_items.size());
-  for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
-  std::sort(_order.begin(), _order.end(), [this](std::uint32_t a, std::uint32_t b) {
-    const Item &x = _items[a], &y = _items[b];
+  // Buckets in draw order (by their first item), then each bucket's items in the order they came.
+  const std::size_t buckets = _bucketFirst.size();
+  _bucketOrder.resize(buckets);
+  for (std::size_t i = 0; i < buckets; ++i) _bucketOrder[i] = static_cast<std::uint32_t>(i);
+  std::sort(_bucketOrder.begin(), _bucketOrder.end(), [this](std::uint32_t a, std::uint32_t b) {
+    const Item &x = _items[_bucketFirst[a]], &y = _items[_bucketFirst[b]];
     if (Less(x, y)) return true;
     if (Less(y, x)) return false;
     return a < b;  // keeps the order stable
   });
+  _bucketStart.resize(buckets);
+  std::uint32_t at = 0;
+  for (std::uint32_t b : _bucketOrder) {
+    _bucketStart[b] = at;
+    at += _bucketCount[b];
+  }
+  _order.resize(_items.size());
+  for (std::size_t i = 0; i < _items.size(); ++i) _order[_bucketStart[_items[i].bucket]++] = static_cast<std::uint32_t>(i);
 
   for (std::size_t i = 0; i < _order.size();) {
     const Item& first = _items[_order[i]];

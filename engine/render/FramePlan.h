@@ -127,8 +127,20 @@ class FrameBuilder {
     int queue;
     int sortingOrder;
     float depth;
+    std::uint32_t bucket;
     Mat4 model;
   };
+  // Items that may share a draw land in one bucket as they are added, so a frame sorts buckets
+  // (a few dozen) instead of items (thousands of balls).
+  struct BucketSlot {
+    const ShaderInfo* shader;
+    const Material* material;
+    const Mesh* mesh;
+    int subMesh;
+    int queue;
+    std::uint32_t bucket;  // ~0u when the slot is free
+  };
+  std::uint32_t BucketFor(const Item& item);
   static bool Less(const Item& a, const Item& b);
   static bool SameBatch(const Item& a, const Item& b);
   void WriteInstance(const Item& item);
@@ -136,6 +148,12 @@ class FrameBuilder {
   FramePlan* _plan = nullptr;
   std::vector<Item> _items;
   std::vector<std::uint32_t> _order;
+  std::vector<BucketSlot> _slots;           // open addressing, size a power of two
+  std::vector<std::uint32_t> _usedSlots;
+  std::vector<std::uint32_t> _bucketFirst;  // first item of each bucket
+  std::vector<std::uint32_t> _bucketCount;
+  std::vector<std::uint32_t> _bucketOrder;
+  std::vector<std::uint32_t> _bucketStart;
 };
 
 }  // namespace cf

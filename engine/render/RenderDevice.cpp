@@ -1,5 +1,6 @@
 #include "engine/render/RenderDevice.h"
 
+#include <chrono>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -21,6 +22,17 @@ constexpr std::int64_t kEvictAfter = 600;
 constexpr std::int64_t kSweepEvery = 120;
 
 const int kMainTexId = Shader::PropertyToID("_MainTex");
+
+// Adds the time of a GL call to a counter.
+class DriverTimer {
+ public:
+  explicit DriverTimer(double& ms) : _ms(ms), _start(std::chrono::steady_clock::now()) {}
+  ~DriverTimer() { _ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count(); }
+
+ private:
+  double& _ms;
+  std::chrono::steady_clock::time_point _start;
+};
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -538,8 +550,11 @@ void RenderDevice::Execute(const FramePlan& plan) {
 
   // One upload of every instance and of every dynamic batch for the whole view.
   glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instanceData.size() * sizeof(float)),
-               plan.instanceData.data(), GL_STREAM_DRAW);
+  {
+    DriverTimer t(_driverMs);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instanceData.size() * sizeof(float)),
+                 plan.instanceData.data(), GL_STREAM_DRAW);
+  }
   d.vertexScratch.clear();
   d.indexScratch.clear();
   d.dynamicOffsets.clear();
@@ -551,6 +566,7 @@ void RenderDevice::Execute(const FramePlan& plan) {
     for (std::uint32_t i : c.dynamic->indices) d.indexScratch.push_back(base + i);
   }
   if (!d.dynamicOffsets.empty()) {
+    DriverTimer t(_driverMs);
     glBindVertexArray(d.dynamicVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.dynamicVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertexScratch.size() * sizeof(RenderVertex)),
@@ -589,9 +605,12 @@ void RenderDevice::Execute(const FramePlan& plan) {
     if (count == 0) continue;
     d.SetMaterialUniforms(*p, *c.shader, *c.material, c.overrides, c.mainTexture);
     d.BindInstances(c.instanceOffset * sizeof(float), c.instanceStride, static_cast<int>(c.shader->instanced.size()));
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)),
-                            c.instanceCount);
+    {
+      DriverTimer t(_driverMs);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)),
+                              c.instanceCount);
+    }
     ++_drawCalls;
     _instances += c.instanceCount;
   }

@@ -28,6 +28,7 @@ struct RenderStats {
   int cameras = 0;
   double buildMs = 0;    // CPU: collecting renderers and batching
   double submitMs = 0;   // CPU: issuing GL commands (uploads included)
+  double driverMs = 0;   // the part of submitMs spent inside GL draw and upload calls
   double finishMs = 0;   // waiting for the GPU (with Mesa's software rasteriser, the drawing itself)
 };
 
@@ -62,7 +63,14 @@ class RenderDevice {
   // Statistics of the GL work of the current frame (draw calls and submit time).
   int FrameDrawCalls() const { return _drawCalls; }
   int FrameInstances() const { return _instances; }
-  void ResetFrameCounters() { _drawCalls = 0; _instances = 0; }
+  // Time spent inside GL's draw and upload calls this frame. A software driver transforms
+  // vertices inside the draw calls, so this is the share of submit time that is the driver's.
+  double FrameDriverMs() const { return _driverMs; }
+  void ResetFrameCounters() {
+    _drawCalls = 0;
+    _instances = 0;
+    _driverMs = 0;
+  }
 
   // GL's version and renderer strings.
   std::string Description() const;
@@ -73,6 +81,7 @@ class RenderDevice {
   bool _es;
   int _samples;
   int _drawCalls = 0, _instances = 0;
+  double _driverMs = 0;
 };
 
 }  // namespace cf

@@ -71,6 +71,7 @@ void RenderPipeline::Render(Scene& scene) {
   _device->ExecuteOverlay(_overlay);
   _device->EndFrame();
   _stats.submitMs = MsSince(submit);
+  _stats.driverMs = _device->FrameDriverMs();
   if (measureGpu) {
     const auto wait = std::chrono::steady_clock::now();
     _device->Finish();
