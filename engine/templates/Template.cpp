@@ -529,7 +529,7 @@ bool TemplateLibrary::Check(const std::string& rawPath, std::string* error) {
   // The field tables give the clearer messages, so they speak first; the schema then catches
   // whatever structure they let through.
   std::string schemaError;
-  if (!CheckAgainstSchema(json::parse(text), "Schemas/Template", schemaError)) {
+  if (!CheckAgainstSchema(json::parse(text), "Schemas/Template.schema", schemaError)) {
     if (error) *error = t->File() + ": schema: " + schemaError;
     return false;
   }
