@@ -8,6 +8,7 @@ namespace cf::app {
 namespace {
 void CheckTemplates(const std::string& folder, std::vector<DataFault>& faults) {
   for (const std::string& path : Resources::ListRecursive(folder, ".json")) {
+    if (path == "Scenes/Build") continue;  // the build list of scene names, not a scene
     std::string err;
     if (!TemplateLibrary::Check(path, &err)) faults.push_back({err});
   }
