@@ -1,0 +1,250 @@
+#include "game/drawing/VolumeLineRenderer.h"
+
+#include <cmath>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/templates/Fields.h"
+#include "game/drawing/DrawingNames.h"
+
+namespace cf {
+namespace {
+
+constexpr float kFadeShowSeconds = 0.5f;
+// u advances by this much per unit of line length, so the texture keeps its aspect on the tube.
+constexpr float kUvPerLength = 0.75f;
+
+float AngleOf(Vec2 v) { return std::atan2(v.y, v.x) * kRad2Deg; }
+
+// Unsigned angle with the sign of the cross product; 0 for vectors too short to have a direction
+// (a repeated point must not turn the ring).
+float SignedAngleOf(Vec2 a, Vec2 b) {
+  const float lengths = glm::dot(a, a) * glm::dot(b, b);
+  if (lengths < 1e-15f) return 0.0f;
+  const float c = math::Clamp(glm::dot(a, b) / std::sqrt(lengths), -1.0f, 1.0f);
+  const float unsignedAngle = std::acos(c) * kRad2Deg;
+  return math::Cross(a, b) >= 0.0f ? unsignedAngle : -unsignedAngle;
+}
+
+Vec2 UnitAt(float degrees) {
+  const float r = degrees * kDeg2Rad;
+  return {std::cos(r), std::sin(r)};
+}
+
+}  // namespace
+
+void VolumeLineRenderer::Describe(Fields<VolumeLineRenderer>& f) {
+  f.Field("meshRenderer", &VolumeLineRenderer::meshRenderer)
+      .Field("meshFilter", &VolumeLineRenderer::meshFilter)
+      .Field("sidesAmount", &VolumeLineRenderer::sidesAmount)
+      .Field("radius", &VolumeLineRenderer::radius);
+}
+
+void VolumeLineRenderer::Awake() {
+  _shaderPropColor = Shader::PropertyToID(drawing::kLightColor);
+  _shaderPropShadowColor = Shader::PropertyToID(drawing::kShadowColor);
+  EnsureMesh();
+}
+
+void VolumeLineRenderer::EnsureMesh() {
+  if (_mesh) return;
+  if (!meshFilter) meshFilter = GetComponent<MeshFilter>();
+  if (!meshFilter) meshFilter = GetObject()->AddComponent<MeshFilter>();
+  if (!meshRenderer) meshRenderer = GetComponent<MeshRenderer>();
+  _mesh = meshFilter->GetMesh();
+  if (_mesh->Name().empty()) _mesh->SetName("VolumeLine");
+}
+
+void VolumeLineRenderer::EnsureSideTable() {
+  if (sidesAmount < 3) sidesAmount = 3;
+  if (_sideTableFor == sidesAmount) return;
+  const int s = sidesAmount;
+  _sideCos.resize(static_cast<std::size_t>(s + 1));
+  _sideSin.resize(static_cast<std::size_t>(s + 1));
+  for (int j = 0; j <= s; ++j) {
+    const float a = (90.0f + static_cast<float>(2 * j - 1) * 180.0f / static_cast<float>(s)) * kDeg2Rad;
+    _sideCos[static_cast<std::size_t>(j)] = std::cos(a);
+    _sideSin[static_cast<std::size_t>(j)] = std::sin(a);
+  }
+  _sideTableFor = s;
+}
+
+void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPointsAtStart, int roundedPointsAtEnd) {
+  const int n = static_cast<int>(points.size());
+  if (n < 2) return;
+  EnsureMesh();
+  EnsureSideTable();
+
+  const int s = sidesAmount;
+  const int rs = roundedPointsAtStart;
+  const int re = roundedPointsAtEnd;
+  const float big = radius;
+  const std::size_t vertexCount = static_cast<std::size_t>(4 * s * (n - 1));
+  _tmpVertices.resize(vertexCount);
+  _tmpNormals.resize(vertexCount);
+  _tmpUV.resize(vertexCount);
+  _tmpTriangles.resize(static_cast<std::size_t>(6 * s * (n - 1)));
+
+  const Vec2* p = points.data();
+  float u = 0.0f;
+  std::size_t vi = 0, ti = 0;
+  for (int k = 0; k < n - 1; ++k) {
+    Vec2 d = p[k + 1] - p[k];
+    if (glm::dot(d, d) < 1e-10f && k > 1) d = p[k] - p[k - 2];
+    Vec2 m = d;
+    if (k + 2 < n) {
+      m = p[k + 2] - p[k + 1];
+      if (glm::dot(m, m) < 1e-10f) m = p[k + 2] - p[k];
+    }
+    const Vec2 q = k > 0 ? p[k] - p[k - 1] : d;
+
+    // Rings stand on the bisector of the two segments they join, so neighbouring segments share
+    // their ring exactly and the tube has no gaps or overlaps at the bends.
+    const Vec2 startAxis = UnitAt(AngleOf(q) + 0.5f * SignedAngleOf(q, d));
+    const Vec2 endAxis = UnitAt(AngleOf(d) + 0.5f * SignedAngleOf(d, m));
+    const Vec2 startNormal = math::Perpendicular(startAxis);
+    const Vec2 endNormal = math::Perpendicular(endAxis);
+
+    float r0 = big, r1 = big;
+    if (k < rs) {
+      r0 = big * std::sin(static_cast<float>(k) * 90.0f / static_cast<float>(rs) * kDeg2Rad);
+      r1 = big * std::sin(static_cast<float>(k + 1) * 90.0f / static_cast<float>(rs) * kDeg2Rad);
+    } else if (k > n - re - 2) {
+      r0 = big * std::sin(static_cast<float>(n - 1 - k) * 90.0f / static_cast<float>(re) * kDeg2Rad);
+      r1 = big * std::sin(static_cast<float>(n - 2 - k) * 90.0f / static_cast<float>(re) * kDeg2Rad);
+    }
+
+    const Vec2 a = p[k], b = p[k + 1];
+    const std::size_t segmentFirst = vi;
+    for (int j = 0; j < s; ++j) {
+      const float ca = _sideCos[static_cast<std::size_t>(j)], sa = _sideSin[static_cast<std::size_t>(j)];
+      const float cb = _sideCos[static_cast<std::size_t>(j + 1)], sb = _sideSin[static_cast<std::size_t>(j + 1)];
+      const std::uint32_t base = static_cast<std::uint32_t>(vi);
+      const Vec2 sa2 = startNormal * ca, sb2 = startNormal * cb, ea2 = endNormal * ca, eb2 = endNormal * cb;
+      _tmpVertices[vi + 0] = Vec3(a + sa2 * r0, r0 * sa);
+      _tmpVertices[vi + 1] = Vec3(a + sb2 * r0, r0 * sb);
+      _tmpVertices[vi + 2] = Vec3(b + ea2 * r1, r1 * sa);
+      _tmpVertices[vi + 3] = Vec3(b + eb2 * r1, r1 * sb);
+      // The ring's own outward direction: the tube shades as a smooth cylinder, not as facets.
+      _tmpNormals[vi + 0] = Vec3(sa2, sa);
+      _tmpNormals[vi + 1] = Vec3(sb2, sb);
+      _tmpNormals[vi + 2] = Vec3(ea2, sa);
+      _tmpNormals[vi + 3] = Vec3(eb2, sb);
+      _tmpTriangles[ti + 0] = base;
+      _tmpTriangles[ti + 1] = base + 1;
+      _tmpTriangles[ti + 2] = base + 2;
+      _tmpTriangles[ti + 3] = base + 1;
+      _tmpTriangles[ti + 4] = base + 3;
+      _tmpTriangles[ti + 5] = base + 2;
+      vi += 4;
+      ti += 6;
+    }
+    const Vec3& first = _tmpVertices[segmentFirst];
+    const Vec3& fourth = _tmpVertices[segmentFirst + 3];
+    const float du = kUvPerLength * glm::length(Vec2(fourth) - Vec2(first));
+    for (int j = 0; j < s; ++j) {
+      const float v0 = static_cast<float>(j) / static_cast<float>(s);
+      const float v1 = static_cast<float>(j + 1) / static_cast<float>(s);
+      const std::size_t o = segmentFirst + static_cast<std::size_t>(4 * j);
+      _tmpUV[o + 0] = Vec2(u, v0);
+      _tmpUV[o + 1] = Vec2(u, v1);
+      _tmpUV[o + 2] = Vec2(u + du, v0);
+      _tmpUV[o + 3] = Vec2(u + du, v1);
+    }
+    u += du;
+  }
+
+  // Copy-assignment into the cleared mesh reuses its storage: no allocation once it has grown.
+  _mesh->Clear();
+  _mesh->EditVertices().assign(_tmpVertices.begin(), _tmpVertices.end());
+  _mesh->EditNormals().assign(_tmpNormals.begin(), _tmpNormals.end());
+  _mesh->EditUV().assign(_tmpUV.begin(), _tmpUV.end());
+  _mesh->EditTriangles(0).assign(_tmpTriangles.begin(), _tmpTriangles.end());
+  _mesh->RecalculateBounds();
+  _mesh->MarkChanged();
+}
+
+void VolumeLineRenderer::UpdateMesh(std::span<const Transform* const> elements) {
+  SceneObject* shown = meshRenderer ? meshRenderer->GetObject() : GetObject();
+  if (elements.empty()) {
+    shown->SetActive(false);
+    return;
+  }
+  shown->SetActive(true);
+  _tmpPoints.resize(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const Vec3& lp = elements[i]->LocalPosition();
+    _tmpPoints[i] = Vec2(lp.x, lp.y);
+  }
+  UpdateMesh(_tmpPoints, 0, 0);
+}
+
+void VolumeLineRenderer::Clear() {
+  EnsureMesh();
+  _mesh->Clear();
+}
+
+void VolumeLineRenderer::ClearAll() {
+  _tmpPoints.clear();
+  _tmpVertices.clear();
+  _tmpNormals.clear();
+  _tmpTriangles.clear();
+  _tmpUV.clear();
+  Clear();
+}
+
+int VolumeLineRenderer::VertexCount() const { return _mesh ? _mesh->VertexCount() : 0; }
+int VolumeLineRenderer::IndexCount() const { return _mesh ? _mesh->IndexCount() : 0; }
+
+Material* VolumeLineRenderer::EditableMaterial() {
+  EnsureMesh();
+  MeshRenderer* r = meshRenderer.Get();
+  return r ? r->GetMaterial() : nullptr;
+}
+
+void VolumeLineRenderer::SetFadeShow() {
+  Material* mat = EditableMaterial();
+  if (!mat) return;
+  const int light = _shaderPropColor, shadow = _shaderPropShadowColor;
+  const Color lightColor = mat->GetColor(light);
+  const Color shadowColor = mat->GetColor(shadow);
+  mat->SetColor(light, lightColor.WithAlpha(0.0f));
+  mat->SetColor(shadow, shadowColor.WithAlpha(0.0f));
+  _fadeTween.Kill();
+  Ref<MeshRenderer> renderer = meshRenderer;
+  _fadeTween = Tweens::Value(0.0f, 1.0f, kFadeShowSeconds, [renderer, light, shadow, lightColor, shadowColor](float a) {
+                 MeshRenderer* r = renderer.Get();
+                 if (!r) return;
+                 Material* m = r->GetMaterial();
+                 m->SetColor(light, lightColor.WithAlpha(a));
+                 m->SetColor(shadow, shadowColor.WithAlpha(a));
+               }).SetLink(this);
+}
+
+void VolumeLineRenderer::FlickColor(Color flickColor, float delay, float partDuration) {
+  Material* mat = EditableMaterial();
+  if (!mat) return;
+  const int light = _shaderPropColor;
+  const Color start = mat->GetColor(light);
+  Ref<MeshRenderer> renderer = meshRenderer;
+  auto get = [renderer, light] {
+    MeshRenderer* r = renderer.Get();
+    return r ? r->GetMaterial()->GetColor(light) : Color();
+  };
+  auto set = [renderer, light](Color c) {
+    if (MeshRenderer* r = renderer.Get()) r->GetMaterial()->SetColor(light, c);
+  };
+  _flickSequence.Kill();
+  _flickSequence = Tweens::NewSequence();
+  _flickSequence.AppendInterval(delay)
+      .Append(Tweens::To(get, set, flickColor, partDuration))
+      .Append(Tweens::To(get, set, start, partDuration))
+      .Append(Tweens::To(get, set, flickColor, partDuration))
+      .Append(Tweens::To(get, set, start, partDuration).SetEase(Ease::OutCirc));
+  _flickSequence.SetLink(this);
+}
+
+}  // namespace cf
