@@ -168,6 +168,7 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
     return fail("unknown shader \"" + j["shader"].get<std::string>() + "\" (known: " + names + ")");
   }
   auto m = std::make_shared<Material>(shader);
+  bool queueGiven = false;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     const nlohmann::json& v = it.value();
@@ -207,6 +208,7 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
     } else if (key == "renderQueue") {
       if (!v.is_number_integer()) return fail("\"renderQueue\" must be a whole number");
       m->state.queue = v.get<int>();
+      queueGiven = true;
     } else if (key == "blend") {
       if (!ReadName<BlendMode>(v, {{"Opaque", BlendMode::Opaque}, {"Alpha", BlendMode::Alpha},
                                    {"Additive", BlendMode::Additive}, {"Premultiplied", BlendMode::Premultiplied}},
@@ -224,6 +226,9 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
                   "\" (expected shader, floats, colors, vectors, textures, renderQueue, blend, cull, zWrite, zTest)");
     }
   }
+  // A blended material drawn among the opaque ones would be drawn unsorted, before what is behind it.
+  if (!queueGiven && m->state.blend != BlendMode::Opaque && m->state.queue < RenderQueue::Transparent)
+    m->state.queue = RenderQueue::Transparent;
   return m;
 }
 

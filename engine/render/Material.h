@@ -16,7 +16,8 @@
 //     "textures": { "_MainTex": "Textures/Dots" },
 //     "renderQueue": 3000, "blend": "Alpha" | "Additive" | "Premultiplied" | "Opaque",
 //     "cull": "Back" | "Front" | "Off", "zWrite": false }
-// Everything but "shader" is optional; the render-state keys default to the shader's.
+// Everything but "shader" is optional; the render-state keys default to the shader's, except that
+// a blended material with no "renderQueue" of its own goes to the transparent queue.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -364,6 +364,9 @@ struct RenderDevice::Impl {
     if (boundProgram != p.id) {
       glUseProgram(p.id);
       boundProgram = p.id;
+      // Texture units are shared by every program: another program may have rebound them since
+      // this one last set its material, so its cached material state no longer holds.
+      p.lastStamp = 0;
     }
     if (p.viewStamp != stamp) {
       p.viewStamp = stamp;

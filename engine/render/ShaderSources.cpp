@@ -47,14 +47,15 @@ uniform vec3 cf_CameraForward;
 uniform float cf_Ortho;
 
 // Two tones with a narrow soft edge, and a hard-edged highlight when glossiness is above zero.
-vec3 cfToon(vec3 n, vec3 worldPos, vec3 lightDir, vec3 light, vec3 shadow, vec3 specular, float gloss) {
+// The alpha follows the tone too, so fading both colours fades the whole surface.
+vec4 cfToon(vec3 n, vec3 worldPos, vec3 lightDir, vec4 light, vec4 shadow, vec3 specular, float gloss) {
   float lit = smoothstep(-0.02, 0.06, dot(n, lightDir));
-  vec3 base = mix(shadow, light, lit);
+  vec4 base = mix(shadow, light, lit);
   vec3 viewDir = cf_Ortho > 0.5 ? -cf_CameraForward : normalize(cf_CameraPos - worldPos);
   vec3 h = normalize(lightDir + viewDir);
   float spec = pow(max(dot(n, h), 0.0), 8.0 + gloss * gloss * 256.0) * lit;
   spec = smoothstep(0.45, 0.55, spec) * step(0.001, gloss);
-  return base + specular * spec;
+  return vec4(base.rgb + specular * spec, base.a);
 }
 )";
 
@@ -98,8 +99,8 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   vec3 l = dot(v_Extra.yzw, v_Extra.yzw) > 1e-6 ? normalize(v_Extra.yzw) : cf_LightDir;
   vec4 tex = texture(_MainTex, v_UV) * v_Color;
-  vec3 c = cfToon(n, v_WorldPos, l, v_Light.rgb * tex.rgb, v_Shadow.rgb * tex.rgb, v_Spec.rgb, v_Extra.x);
-  o_Color = vec4(c, v_Light.a * tex.a);
+  vec4 c = cfToon(n, v_WorldPos, l, v_Light * tex, v_Shadow * tex, v_Spec.rgb, v_Extra.x);
+  o_Color = c;
 }
 )";
 
@@ -207,8 +208,9 @@ void main() {
   vec3 light = mix(_LightColor.rgb * tex.rgb, fillLight, filled);
   vec3 shadow = mix(_ShadowColor.rgb * tex.rgb, _FillShadowColor.rgb, filled);
   if (inner && filled > 0.5) { light = mix(_FillColor.rgb, vec3(1.0), 0.2); shadow = light; }
-  vec3 c = cfToon(n, v_WorldPos, cf_LightDir, light, shadow, vec3(0.0), 0.0);
-  o_Color = vec4(c, _LightColor.a * tex.a);
+  vec4 c = cfToon(n, v_WorldPos, cf_LightDir, vec4(light, _LightColor.a * tex.a), vec4(shadow, _LightColor.a * tex.a),
+                  vec3(0.0), 0.0);
+  o_Color = c;
 }
 )";
 
