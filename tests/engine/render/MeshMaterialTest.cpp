@@ -122,6 +122,17 @@ TEST(MaterialFileTest, BrokenFilesNameTheFileAndTheKey) {
   }
 }
 
+TEST(MaterialFileTest, BlendedMaterialsGoToTheTransparentQueueUnlessTold) {
+  std::string err;
+  auto fade = Material::FromJson(R"({"shader": "Toon", "blend": "Alpha"})", "Fade.json", &err);
+  ASSERT_NE(fade, nullptr) << err;
+  EXPECT_EQ(fade->state.queue, RenderQueue::Transparent);
+  auto told = Material::FromJson(R"({"shader": "Toon", "blend": "Additive", "renderQueue": 2100})", "Told.json", &err);
+  ASSERT_NE(told, nullptr) << err;
+  EXPECT_EQ(told->state.queue, 2100);
+  EXPECT_EQ(told->state.blend, BlendMode::Additive);
+}
+
 TEST(MaterialFileTest, ShippedMaterialsLoad) {
   for (const std::string& path : Resources::List("Materials", ".json")) {
     std::string err;
