@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/Screen.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/Fields.h"
@@ -10,16 +11,16 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace cf {
 
 namespace {
-bool g_hasDefault = false;
-Vec2 g_defaultSize{540.0f, 960.0f};
-UiRect g_defaultSafe{0, 0, 540.0f, 960.0f};
-
-Vec2 PlatformScreenSize() { return g_defaultSize; }
-UiRect PlatformSafeArea() { return g_defaultSafe; }
+Vec2 PlatformScreenSize() { return Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())); }
+UiRect PlatformSafeArea() {
+  const ScreenRect r = Screen::SafeArea();
+  return UiRect{r.x, r.y, r.width, r.height};
+}
 }  // namespace
 
 void Canvas::Describe(Fields<Canvas>& f) {
@@ -34,18 +35,6 @@ void Canvas::SetScreen(Vec2 size, UiRect safeArea) {
   _hasScreen = true;
   _screenSize = glm::max(size, Vec2(1.0f));
   _safeArea = safeArea;
-}
-
-void Canvas::SetDefaultScreen(Vec2 size, UiRect safeArea) {
-  g_hasDefault = true;
-  g_defaultSize = glm::max(size, Vec2(1.0f));
-  g_defaultSafe = safeArea;
-}
-
-void Canvas::ClearDefaultScreen() {
-  g_hasDefault = false;
-  g_defaultSize = Vec2(540.0f, 960.0f);
-  g_defaultSafe = UiRect{0, 0, 540.0f, 960.0f};
 }
 
 Vec2 Canvas::ScreenSize() const { return _hasScreen ? _screenSize : PlatformScreenSize(); }
@@ -79,7 +68,9 @@ bool Canvas::IsRootCanvas() const {
 }
 
 void Canvas::OnEnable() {
-  if (GetScene()) EventSystem::Of(*GetScene()).AddCanvas(this);
+  if (!GetScene()) return;
+  EventSystem::Of(*GetScene()).AddCanvas(this);
+  GetScene()->System<UiRenderer>();  // draws the canvases over the world
 }
 
 void Canvas::OnDisable() {

@@ -5,8 +5,8 @@
 // "ConstantPixelSize" it is `scaleFactor`. Canvases draw in `sortingOrder` (higher on top), children
 // in sibling order (later on top).
 //
-// The screen size and safe area come from the platform screen unless a test or a tool sets them
-// for one canvas (SetScreen) or for all (SetDefaultScreen).
+// The screen size and safe area come from the platform screen (Screen) unless a test or a tool
+// sets them for one canvas (SetScreen).
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -33,9 +33,6 @@ class Canvas : public Component {
   // Screen pixels and safe area (pixels, bottom-left origin) for this canvas.
   void SetScreen(Vec2 size, UiRect safeArea);
   void ClearScreen() { _hasScreen = false; }
-  // For every canvas without its own (until the platform screen takes over).
-  static void SetDefaultScreen(Vec2 size, UiRect safeArea);
-  static void ClearDefaultScreen();
 
   Vec2 ScreenSize() const;
   UiRect SafeArea() const;                // pixels

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -46,11 +47,24 @@ void Send(SceneObject* obj, Fn fn) {
 
 EventSystem::EventSystem(Scene& scene) : _scene(scene) {
   Runtime* rt = Runtime::Current();
-  if (rt && rt->ActiveScene() == &scene) _runtime = rt;
+  if (rt && rt->ActiveScene() == &scene) {
+    _runtime = rt;
+    // The input may be made (or replaced) after this scene: look again every frame.
+    _hook = rt->FrameStart.Subscribe([this] { FollowInput(); });
+    FollowInput();
+  }
 }
 
 EventSystem::~EventSystem() {
-  if (_runtime && _hook) _runtime->FrameStart.Unsubscribe(_hook);
+  if (_runtime) _runtime->FrameStart.Unsubscribe(_hook);
+  if (_input && PointerInput::Current() == _input) _input->EventRaised.Unsubscribe(_inputSub);
+}
+
+void EventSystem::FollowInput() {
+  PointerInput* now = PointerInput::Current();
+  if (now == _input) return;
+  _input = now;
+  if (_input) _inputSub = _input->EventRaised.Subscribe([this](const PointerEvent& e) { Process(e); });
 }
 
 void EventSystem::AddCanvas(Canvas* c) {

@@ -13,8 +13,8 @@
 // PointerUp, and Click when the pointer stayed within the threshold), even where it later crosses
 // the UI.
 //
-// The event system reads the frame's pointer events at the start of each frame (after input is
-// polled), so handlers run before any Update. Tests call Process directly.
+// The event system takes the pointer events of the live PointerInput as it polls them at the start
+// of each frame, so handlers run before any Update. Tests may also call Process directly.
 #include <string>
 #include <vector>
 
@@ -29,6 +29,7 @@ namespace cf {
 class Canvas;
 class Graphic;
 class InputField;
+class PointerInput;
 class Runtime;
 
 struct PointerEventData {
@@ -128,6 +129,8 @@ class EventSystem final : public SceneSystem {
   // Refreshes every root canvas's layout (once per frame unless forced).
   void UpdateLayouts(bool force = false);
   const std::vector<Canvas*>& Canvases() const { return _canvases; }
+  // The active root canvases, topmost first, as of the last UpdateLayouts.
+  const std::vector<Canvas*>& TopmostFirst() const { return _sorted; }
 
  private:
   enum class Gesture { None, Ui, World };
@@ -136,9 +139,13 @@ class EventSystem final : public SceneSystem {
   void Up(Vec2 p);
   bool OverPressed(Graphic* hit) const;
 
+  void FollowInput();
+
   Scene& _scene;
   Runtime* _runtime = nullptr;
   SubscriptionId _hook = 0;
+  PointerInput* _input = nullptr;
+  SubscriptionId _inputSub = 0;
   WorldInput _world;
   std::vector<Canvas*> _canvases;
   std::vector<Canvas*> _sorted;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/render/Font.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
 #include "engine/ui/UiEnumNames.h"
@@ -28,6 +30,7 @@ bool Graphic::HitTest(Vec2 screen) const {
 
 void Image::Describe(Fields<Image>& f) {
   f.Inherit<Graphic>()
+      .Field("sprite", &Image::sprite)
       .Field("imageType", &Image::type)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
@@ -39,6 +42,7 @@ void Image::Describe(Fields<Image>& f) {
 void Text::Describe(Fields<Text>& f) {
   f.Inherit<Graphic>()
       .Field("text", &Text::text)
+      .Field("font", &Text::font)
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("richText", &Text::richText)
@@ -53,6 +57,17 @@ void Text::Runs(std::vector<Run>& out) const {
   } else {
     out.push_back(Run{text, false, color});
   }
+}
+
+const std::vector<Text::Run>& Text::StyledRuns() const {
+  if (!_runsValid || _runsText != text || _runsColor != color || _runsRich != richText) {
+    Runs(_runs);
+    _runsText = text;
+    _runsColor = color;
+    _runsRich = richText;
+    _runsValid = true;
+  }
+  return _runs;
 }
 
 std::string Text::PlainText() const {

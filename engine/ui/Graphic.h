@@ -81,8 +81,17 @@ class Text : public Graphic {
   };
   // The text split into runs of one style (tags removed when rich text is on).
   void Runs(std::vector<Run>& out) const;
+  // The same, kept until the text, its colour or the rich-text flag change (drawing uses it).
+  const std::vector<Run>& StyledRuns() const;
   // Plain text without tags.
   std::string PlainText() const;
+
+ private:
+  mutable std::vector<Run> _runs;
+  mutable std::string _runsText;
+  mutable Color _runsColor;
+  mutable bool _runsRich = false;
+  mutable bool _runsValid = false;
 };
 
 namespace ui {

@@ -5,6 +5,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiTweens.h"
 
 namespace cf {
 void RegisterUiTypes() {
@@ -23,5 +24,6 @@ void RegisterUiTypes() {
   RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
   RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
   RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
+  RegisterUiAnimatedProperties();
 }
 }  // namespace cf
