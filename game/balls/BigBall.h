@@ -1,23 +1,71 @@
 #pragma once
-// A container ball of the lasso chunk that bursts into small balls. Only what the level flow uses
-// is here so far; the burst itself comes with the balls feature.
+// A container ball of the lasso chunk. Caught by a successful lasso (or when the lasso chunk is
+// skipped) it swells to twice its size in 0.5 s, keeping its collider's world size, and bursts into
+// SmallBallsCapacity small balls that fly outwards; when the lasso fails it flashes red.
 #include <functional>
 
+#include "engine/events/Event.h"
+#include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/templates/Template.h"
+#include "game/balls/BallsMaterialManager.h"
 
 namespace cf {
 
-class BigBall : public Component {
+class CircleCollider2D;
+class MeshRenderer;
+class SoundsManager;
+class SmallBall;
+
+class BigBall final : public Component {
  public:
   static constexpr int DefaultBallsCapacity = 60;
   // Small balls released by each big ball in this run; set by the level start before any burst.
   static int SmallBallsCapacity;
 
-  // Bursts the ball; `listener` (may be empty) runs once the swell is over.
+  static constexpr float SwellDuration = 0.5f;
+  static constexpr float FlashStepDuration = 0.175f;
+
+  static void Describe(Fields<BigBall>& f);
+
+  BigBall();
+  void Awake() override;
+  void Start() override;
+
+  // Raised when the failure flash starts / the lasso catches the ball / the swell starts.
+  Event<> OnFailureStateEvent;
+  Event<> OnInsideLassoEvent;
+  Event<> OnFinalEvent;
+
+  // The red flash after `delay` seconds; the failure sound plays when it ends.
+  void ShowFailureState(float delay);
+  void SetInsideLasso();
+  bool IsInsideLasso() const { return _insideLasso; }
+  // Bursts the ball; `listener` (may be empty) runs once the swell is over, just before the small
+  // balls appear.
   void Explode(std::function<void()> listener);
 
+  // Designer fields.
+  Ref<CircleCollider2D> collider;
+  Ref<MeshRenderer> meshRenderer;
+  TemplateRef splashTemplate0, splashTemplate1;
+
+  const BigBallMaterial& GetBigBallMaterial() const { return _material; }
+
  private:
+  Routine ExplodeRoutine();
+
   std::function<void()> _listener;
+  BigBallMaterial _material;
+  Ref<SoundsManager> _soundsManager;
+  bool _insideLasso = false;
+  bool _exploding = false;
+  int _shaderPropColor;
 };
+
+// The release shared by both kinds of big ball: each ball starts at the spawn scale, grows to a
+// random resting scale in 0.8 s, and is pushed outwards from the big ball's centre.
+void ReleaseSmallBalls(const std::vector<SmallBall*>& balls, Vec3 bigBallPosition);
 
 }  // namespace cf
