@@ -55,6 +55,7 @@ TEST(RenderTemplateTest, ComponentsReadEveryDesignerField) {
 }
 
 TEST(RenderTemplateTest, BadValuesNameTheField) {
+  test::TestRuntime rt;  // registers the component types
   struct Case {
     const char* component;
     const char* field;
