@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/BigBall.h"
@@ -236,6 +238,24 @@ TEST_F(GameFlowTest, SkipReportsTheSkippedLevelTwiceAndMovesOn) {
   EXPECT_EQ(TakeAnalytics(), (Lines{"LevelSkip 1", "LevelRestart 1"}));
   EXPECT_EQ(GameData::Inst().GetCurrentLevelIndex(), 1);
   EXPECT_EQ(GameData::Inst().GetStageIndexToStartLevel(), 0);
+}
+
+TEST_F(GameFlowTest, PhysicsStepsTwicePerFixedStepAtTheSessionRate) {
+  StartGame(R"({"levels":[{"borders":["TCC"]}]})");
+  SceneObject* probe = rt.scene().CreateObject("Probe");
+  auto* body = probe->AddComponent<Body2D>();
+  probe->AddComponent<CircleCollider2D>();
+  rt.Frames(1);
+  for (float rate : {1.0f, 0.5f, 2.0f}) {
+    session->SetPhysicsDeltaTimeRate(rate);
+    const auto steps = rt.runtime.GetClock().fixedStepCount;
+    const float v0 = body->Velocity().y;
+    rt.Frames(6);
+    const auto fixedSteps = static_cast<float>(rt.runtime.GetClock().fixedStepCount - steps);
+    ASSERT_GT(fixedSteps, 0.0f);
+    // Gravity -8 over two simulated steps of 0.02 s x rate per fixed step.
+    EXPECT_NEAR(body->Velocity().y - v0, -8.0f * 0.02f * rate * 2.0f * fixedSteps, 1e-3f) << rate;
+  }
 }
 
 TEST_F(GameFlowTest, ASecondManagerReplacesTheFirst) {

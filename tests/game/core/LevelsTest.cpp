@@ -243,5 +243,23 @@ TEST_F(LevelsTest, InactiveBallsOfAChunkFallAsTheirBigBallsBurst) {
   EXPECT_EQ(chunk->GetInactiveBallsAmountOnChunk(), 13);
 }
 
+// The shipped level list names only chunks that exist, so no shipped level plays a fallback.
+TEST_F(LevelsTest, EveryShippedLevelNamesChunksThatLoad) {
+  Pluvio::Reset(PVStorage::Memory);  // the shipped data/Kit/config.json
+  Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
+  Pluvio::CompleteInitialization();
+  const std::vector<LevelConfig> levels = GameData::ForceCreateInstance().GetLevelConfigs();
+  ASSERT_FALSE(levels.empty());
+  LevelsManager* lm = MakeLevelsManager();
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    LogCapture log;
+    ChunkedLevel* level = lm->InstantiateLevel(static_cast<int>(i));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "level index " << i;
+    EXPECT_EQ(level->GetChunksAmount(),
+              static_cast<int>(levels[i].borders.size()) + (levels[i].lasso.empty() ? 0 : 1))
+        << "level index " << i;
+  }
+}
+
 }  // namespace
 }  // namespace cf
