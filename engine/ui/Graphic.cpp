@@ -70,6 +70,21 @@ const std::vector<Text::Run>& Text::StyledRuns() const {
   return _runs;
 }
 
+Vec2 Text::PreferredSize(float width) const {
+  static FontPtr fallback;
+  Font* f = font.get();
+  if (!f) {
+    if (!fallback) fallback = Font::Default();
+    f = fallback.get();
+  }
+  if (!f) return Vec2(0.0f);
+  TextLayoutSettings s;
+  s.size = fontSize;
+  s.lineSpacing = lineSpacing;
+  s.maxWidth = wrap && width > 0.0f ? width : 0.0f;
+  return MeasureText(*f, PlainText(), s);
+}
+
 std::string Text::PlainText() const {
   if (!richText) return text;
   std::vector<Run> runs;

@@ -85,6 +85,9 @@ class Text : public Graphic {
   const std::vector<Run>& StyledRuns() const;
   // Plain text without tags.
   std::string PlainText() const;
+  // Width and height the text takes in canvas units: wrapped at `width` when wrapping is on and
+  // `width` is above 0, else on its natural lines. Zero without a font.
+  Vec2 PreferredSize(float width = 0.0f) const;
 
  private:
   mutable std::vector<Run> _runs;

@@ -51,6 +51,8 @@ void LayoutGroup::Place(RectTransform& child, const RectTransform&, float x, flo
 
 Vec2 LayoutGroup::PreferredSize(const RectTransform& child) {
   Vec2 s = child.Size();
+  // A text asks for the room its words take (on one line, or wrapped at its current width).
+  if (auto* text = child.GetComponent<Text>(); text && text->Enabled()) s = text->PreferredSize(s.x);
   if (auto* le = child.GetComponent<LayoutElement>(); le && le->Enabled()) {
     if (le->preferredWidth >= 0) s.x = le->preferredWidth;
     if (le->preferredHeight >= 0) s.y = le->preferredHeight;
@@ -96,10 +98,11 @@ void ListLayoutGroup::Apply() {
 
   UiRect rect = self->LocalRect();
   const std::size_t n = _scratch.size();
+  // Along the flow a child takes its preferred size when the group controls it, else its own.
   float total = 0.0f, flexSum = 0.0f;
   for (RectTransform* c : _scratch) {
-    total += PreferredSize(*c)[a];
-    flexSum += std::max(Flexible(*c)[a], expandMain ? 1.0f : 0.0f);
+    total += controlMain ? PreferredSize(*c)[a] : c->Size()[a];
+    if (controlMain) flexSum += std::max(Flexible(*c)[a], expandMain ? 1.0f : 0.0f);
   }
   total += spacing * static_cast<float>(n > 0 ? n - 1 : 0);
   if (fitContent) {

@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
@@ -232,6 +233,51 @@ TEST(AnimatorControllerTest, BadControllersNameTheFileAndThePlace) {
   a->SetTrigger("x");
   rt.Frames(3);
   EXPECT_EQ(a->CurrentStateName(), "");
+}
+
+}  // namespace
+}  // namespace cf
+
+namespace cf {
+namespace {
+
+class PopupReceiver : public Component {
+ public:
+  int hidden = 0;
+  void HideCompleted() { ++hidden; }
+};
+
+// The shipped controllers load, and the popup's clip calls back at its end.
+TEST(AnimatorDataTest, ShippedControllersLoadAndWork) {
+  test::TestRuntime rt;
+  LogCapture logs;
+  const std::vector<std::string> files = Resources::List("Animations", ".json");
+  ASSERT_FALSE(files.empty());
+  for (const std::string& f : files) EXPECT_NE(AnimatorController::Load(f), nullptr) << f;
+  EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+
+  RegisterAnimationOperation<PopupReceiver>("HideCompleted", &PopupReceiver::HideCompleted);
+  SceneObject* popup = rt.scene().CreateObject("Popup");
+  auto* receiver = popup->AddComponent<PopupReceiver>();
+  auto* anim = popup->AddComponent<Animator>();
+  anim->SetController(AnimatorController::Load("Animations/Popup"));
+  rt.Frames(20);
+  anim->SetTrigger("hide");
+  rt.Frames(11);
+  EXPECT_EQ(receiver->hidden, 0);
+  rt.Frames(2);
+  EXPECT_EQ(receiver->hidden, 1);
+
+  SceneObject* sw = rt.scene().CreateObject("Switch");
+  SceneObject* knob = rt.scene().CreateObject("Knob", &sw->GetTransform());
+  SceneObject* label = rt.scene().CreateObject("OnLabel", &sw->GetTransform());
+  auto* s = sw->AddComponent<Animator>();
+  s->SetController(AnimatorController::Load("Animations/Switch"));
+  s->SetBool("on", true);
+  rt.Frames(12);
+  EXPECT_TRUE(s->IsInState("On"));
+  EXPECT_NEAR(knob->GetTransform().LocalPosition().x, 40.0f, 1e-3f);
+  EXPECT_TRUE(label->ActiveSelf());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/paths/CurvePath.h"
+#include "engine/paths/PathTween.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/templates/Template.h"
 #include "support/TestRuntime.h"
@@ -99,6 +101,23 @@ TEST(PathTest, CurvePathFromDataFollowsItsObject) {
   o->GetTransform().SetLocalScale(Vec3(2.0f));
   EXPECT_FLOAT_EQ(path->Length(), 8.0f);
   ExpectNear(path->PointAtDistance(4.0f), {10, 4, 0});
+}
+
+// The tutorial hand: a trace along a Catmull-Rom curve at constant speed, dying with the hand.
+TEST(PathTest, TransformTracesAPathAtConstantSpeed) {
+  test::TestRuntime rt;
+  const Path path({{0, 0, 0}, {4, 2, 0}, {8, 0, 0}, {12, 3, 0}}, PathType::CatmullRom, false, 10);
+  SceneObject* hand = rt.scene().CreateObject("Hand");
+  Tween t = MoveAlongPath(hand->GetTransform(), path, 2.0f);
+  rt.Frames(30);  // a quarter of the way
+  ExpectNear(hand->GetTransform().Position(), path.PointAtDistance(path.Length() * 0.25f), 1e-3f);
+  rt.Frames(90);
+  ExpectNear(hand->GetTransform().Position(), {12, 3, 0});
+  EXPECT_FALSE(t.IsActive());
+  Tween again = MoveAlongPath(hand->GetTransform(), path, 2.0f).SetLoops(-1);
+  Destroy(hand);
+  rt.Frames(2);
+  EXPECT_FALSE(again.IsActive());
 }
 
 }  // namespace

@@ -159,6 +159,32 @@ TEST(LayoutTest, ListsAndGridsPlaceTheirChildren) {
   ExpectRect(tiles[1]->ScreenBounds(), 70, gridTop - 50, 100, 50, "second tile on the left");
 }
 
+TEST(LayoutTest, TextRowsTakeTheHeightTheirLinesNeed) {
+  test::TestRuntime rt;
+  Scene& s = rt.scene();
+  SceneObject* canvasObj = test::MakeCanvas(s, {1080, 1920});
+  RectTransform* col = test::MakeRect(s, canvasObj, "Column", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {600, 100});
+  auto* v = col->GetObject()->AddComponent<VerticalLayoutGroup>();
+  v->childControlWidth = v->childControlHeight = true;
+  v->childForceExpandWidth = true;
+  v->fitContent = true;
+  Text* texts[2];
+  const char* words[2] = {"One line", "Many words that cannot fit on one line of six hundred units at this size"};
+  for (int i = 0; i < 2; ++i) {
+    RectTransform* r = test::MakeRect(s, col->GetObject(), "Row", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {600, 10});
+    texts[i] = r->GetObject()->AddComponent<Text>();
+    texts[i]->text = words[i];
+    texts[i]->fontSize = 50;
+  }
+  canvasObj->GetComponent<Canvas>()->UpdateLayout();
+  const float one = texts[0]->GetComponent<RectTransform>()->Size().y;
+  const float many = texts[1]->GetComponent<RectTransform>()->Size().y;
+  if (one == 0.0f) GTEST_SKIP() << "no font";
+  EXPECT_GT(one, 40.0f);
+  EXPECT_GE(many, 2.5f * one);  // wrapped onto at least three lines
+  EXPECT_NEAR(col->Size().y, one + many, 1e-2f);
+}
+
 TEST(RichTextTest, BoldAndColourTagsBecomeRuns) {
   std::vector<Text::Run> runs;
   ui::ParseRichText("Get <b>3</b> <color=#FF0000>red <b>stars</b></color> now <i>x</i> <color=bogus>", Color(1, 1, 1, 0.5f),
