@@ -112,6 +112,11 @@ Body2D* Collider2D::AttachedBody() const { return _rec ? _rec->owner : nullptr; 
 
 SceneObject* Collider2D::BodyObject() const { return _rec ? _rec->object : GetObject(); }
 
+int Collider2D::ShapeCount() const {
+  if (PhysicsWorld* w = World()) w->Impl().PrepareForQuery();
+  return static_cast<int>(_fixtures.size());
+}
+
 void Collider2D::GetBounds(Vec2& min, Vec2& max) const {
   min = max = Vec2(0.0f);
   if (PhysicsWorld* w = World()) w->Impl().PrepareForQuery();

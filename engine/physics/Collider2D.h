@@ -80,8 +80,8 @@ class Collider2D : public Component {
   bool IsTouching(const Collider2D& other) const;
   bool IsTouchingLayers(std::uint32_t layerMask = Physics2D::kAllLayers) const;
 
-  // Number of Box2D shapes it is made of right now (polygons may need several).
-  int ShapeCount() const { return static_cast<int>(_fixtures.size()); }
+  // Number of Box2D shapes it is made of (polygons may need several), pending changes included.
+  int ShapeCount() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -152,7 +152,10 @@ class PolygonCollider2D final : public Collider2D {
   const std::vector<Vec2>& Points() const { return points; }
   void SetPoints(std::span<const Vec2> points);  // local units, either winding
   // Pieces refused at the last build (slivers and degenerate corners).
-  int DroppedPieces() const { return _dropped; }
+  int DroppedPieces() const {
+    ShapeCount();
+    return _dropped;
+  }
   void BuildShapes(const ColliderPlacement& placement, std::vector<ShapeDesc>& out) override;
 
  private:

@@ -42,9 +42,12 @@ bool ConvexDecomposer::IsAcceptable(const ConvexPiece& piece) {
     for (int j = i + 1; j < n; ++j)
       if (DistSq(piece.v[i], piece.v[j]) < kWeldSq) return false;
   }
+  // Every corner on the inner side of every edge: left turns alone would also pass a star.
   for (int i = 0; i < n; ++i) {
-    const Vec2 a = piece.v[i], b = piece.v[(i + 1) % n], c = piece.v[(i + 2) % n];
-    if (Cross(b - a, c - b) <= 0.0f) return false;
+    const Vec2 a = piece.v[i], b = piece.v[(i + 1) % n];
+    if (Cross(b - a, piece.v[(i + 2) % n] - b) <= 0.0f) return false;
+    for (int k = 2; k < n; ++k)
+      if (Cross(b - a, piece.v[(i + k) % n] - a) < 0.0f) return false;
   }
   return PieceArea(piece.v, n) >= kMinPieceArea;
 }
@@ -68,6 +71,7 @@ void ConvexDecomposer::Clean(const Vec2* points, std::size_t count, Decompositio
     _pts.push_back(p);
   }
   while (_pts.size() >= 2 && DistSq(_pts.front(), _pts.back()) < kWeldSq) _pts.pop_back();
+  if (RemoveLocalLoops()) stats.cleaned = true;
 
   // Collinear points and spikes (the outline going straight back on itself) carry no area and
   // would give Box2D collinear or welded pieces. Removing one can expose another, so repeat.
@@ -109,6 +113,44 @@ void ConvexDecomposer::Clean(const Vec2* points, std::size_t count, Decompositio
   }
   const Vec2 ext = hi - lo;
   _areaEps = std::max(1e-9f * (ext.x * ext.x + ext.y * ext.y), 1e-12f);
+}
+
+bool ConvexDecomposer::RemoveLocalLoops() {
+  // The band around a drawn line crosses itself on the inner side of every sharp turn: the
+  // offset points of the two directions overlap in a small loop. Cutting each loop at its
+  // crossing point leaves the outline the player sees. Only crossings within a short stretch
+  // are cut; a line that crosses itself far along is left to the triangulation.
+  constexpr std::size_t kWindow = 24;
+  bool any = false;
+  std::size_t guard = 0;
+  for (std::size_t i = 0; i < _pts.size() && _pts.size() >= 4 && guard < 4 * kMaxOutlinePoints; ++guard) {
+    const std::size_t n = _pts.size();
+    const Vec2 a = _pts[i], b = _pts[(i + 1) % n];
+    bool cut = false;
+    for (std::size_t k = 2; k <= kWindow && k + 1 < n && !cut; ++k) {
+      const std::size_t j = (i + k) % n;
+      const Vec2 c = _pts[j], d = _pts[(j + 1) % n];
+      const float d1 = Cross(b - a, c - a), d2 = Cross(b - a, d - a);
+      if (!((d1 < 0.0f && d2 > 0.0f) || (d1 > 0.0f && d2 < 0.0f))) continue;
+      const float d3 = Cross(d - c, a - c), d4 = Cross(d - c, b - c);
+      if (!((d3 < 0.0f && d4 > 0.0f) || (d3 > 0.0f && d4 < 0.0f))) continue;
+      const Vec2 x = a + (b - a) * (d1 / (d1 - d2));
+      // Points i+1 .. i+k form the loop; the crossing point takes their place.
+      if (i + k < n) {
+        _pts.erase(_pts.begin() + static_cast<std::ptrdiff_t>(i + 1), _pts.begin() + static_cast<std::ptrdiff_t>(i + k + 1));
+        _pts.insert(_pts.begin() + static_cast<std::ptrdiff_t>(i + 1), x);
+      } else {
+        std::rotate(_pts.begin(), _pts.begin() + static_cast<std::ptrdiff_t>(i), _pts.end());
+        _pts.erase(_pts.begin() + 1, _pts.begin() + static_cast<std::ptrdiff_t>(k + 1));
+        _pts.insert(_pts.begin() + 1, x);
+        i = 0;
+      }
+      cut = true;
+      any = true;
+    }
+    if (!cut) ++i;
+  }
+  return any;
 }
 
 bool ConvexDecomposer::ConvexAt(int a, int b, int c) const {
@@ -255,7 +297,11 @@ DecompositionStats ConvexDecomposer::Decompose(const Vec2* points, std::size_t c
   const int n = static_cast<int>(_pts.size());
 
   bool convex = n <= ConvexPiece::kMaxVertices;
-  for (int i = 0; convex && i < n; ++i) convex = ConvexAt((i + n - 1) % n, i, (i + 1) % n);
+  for (int i = 0; convex && i < n; ++i) {
+    convex = ConvexAt((i + n - 1) % n, i, (i + 1) % n);
+    const Vec2 a = _pts[static_cast<std::size_t>(i)], b = _pts[static_cast<std::size_t>((i + 1) % n)];
+    for (int k = 2; convex && k < n; ++k) convex = Cross(b - a, _pts[static_cast<std::size_t>((i + k) % n)] - a) >= 0.0f;
+  }
   if (convex) {
     Poly p;
     p.count = n;

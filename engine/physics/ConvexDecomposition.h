@@ -55,6 +55,7 @@ class ConvexDecomposer {
     int count;
   };
   void Clean(const Vec2* points, std::size_t count, DecompositionStats& stats);
+  bool RemoveLocalLoops();
   bool IsEar(int i) const;
   void Triangulate();
   bool TryMerge(Poly& p, const Tri& t) const;

@@ -223,6 +223,15 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
     ObjectId id;
   };
   std::vector<Recipient> _recipients;
+  // Deliveries in progress (nested when a callback destroys a collider at once).
+  struct DeliveryFrame {
+    const PendingEvent* event;
+    int side;
+    std::size_t mark, end;
+    std::size_t called = 0;  // recipients before this index have been called
+  };
+  std::vector<DeliveryFrame> _frames;
+  bool NeverEntered(const PendingEvent& exit, int side, ObjectId recipient) const;
 
   // Scratch.
   std::vector<ShapeDesc> _shapes;

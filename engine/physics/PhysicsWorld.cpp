@@ -124,6 +124,7 @@ WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(s), owner(o), world(b2Ve
   world.SetContactFilter(this);
   b2BodyDef def;
   ground = world.CreateBody(&def);
+  _gravity = FromB2(world.GetGravity());
   ApplySettings();
   _layerSubscription = scene.LayerChanged.Subscribe([this](SceneObject* obj) {
     for (const auto& comp : obj->Components())
@@ -1049,6 +1050,8 @@ std::uint8_t WorldImpl::ListenMask(Collider2D& c) {
 
 void WorldImpl::CollectRecipients(const Collider2D& c, const EventSide& side, std::uint32_t flag) {
   auto add = [&](const SceneObject* o) {
+    // An object being destroyed hears nothing more, even from components not yet switched off.
+    if (o->IsDestroying()) return;
     for (const auto& comp : o->Components()) {
       Component* k = comp.get();
       if ((k->Type().callbacks & flag) && k->IsActiveAndEnabled() && !k->IsDestroying())
@@ -1099,10 +1102,16 @@ void WorldImpl::Deliver(const PendingEvent& e) {
       }
     }
     ++_callbackDepth;
+    _frames.push_back({&e, sideIndex, mark, end});
+    const std::size_t frame = _frames.size() - 1;
     for (std::size_t i = mark; i < end; ++i) {
       const Recipient r = _recipients[i];
+      _frames[frame].called = i + 1;
       if (!IsAlive(own.collider) || !IsAlive(oth.collider)) break;
-      if (!Resolve(r.id) || !r.component->IsActiveAndEnabled() || r.component->IsDestroying()) continue;
+      if (!Resolve(r.id) || !r.component->IsActiveAndEnabled() || r.component->IsDestroying() ||
+          r.component->GetObject()->IsDestroying())
+        continue;
+      if (e.IsExit() && NeverEntered(e, sideIndex, r.id)) continue;
       if (trigger) {
         if (e.kind == PendingEvent::TriggerEnter) r.component->OnTriggerEnter2D(othC);
         else if (e.kind == PendingEvent::TriggerExit) r.component->OnTriggerExit2D(othC);
@@ -1120,9 +1129,24 @@ void WorldImpl::Deliver(const PendingEvent& e) {
         else r.component->OnCollisionStay2D(col);
       }
     }
+    _frames.pop_back();
     --_callbackDepth;
     _recipients.resize(mark);
   }
+}
+
+bool WorldImpl::NeverEntered(const PendingEvent& exit, int side, ObjectId recipient) const {
+  // An exit can overtake its own enter: a recipient of the enter destroys one of the two
+  // colliders at once, and the exit is delivered while the enter is still being handed out. Those
+  // who have not had the enter yet do not get the exit either.
+  for (const DeliveryFrame& f : _frames) {
+    if (!f.event->IsEnter() || !f.event->SamePair(exit)) continue;
+    if (side > f.side) return true;
+    if (side < f.side) continue;
+    for (std::size_t j = f.called; j < f.end && j < _recipients.size(); ++j)
+      if (_recipients[j].id == recipient) return true;
+  }
+  return false;
 }
 
 void WorldImpl::DeliverQueue() {

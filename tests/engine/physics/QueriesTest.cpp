@@ -1,0 +1,79 @@
+// Ray casts and overlaps into caller-owned buffers, with layer masks and triggers.
+#include <array>
+
+#include "PhysicsFixture.h"
+
+namespace cf::test {
+namespace {
+
+using QueriesTest = PhysicsTest;
+
+TEST_F(QueriesTest, RaycastAllReportsTriggersAndSolidsNearestFirstAndStopsAtAFullBuffer) {
+  // Along +x: trigger at 2, solid at 4, trigger at 6, solid at 8, each 1 wide.
+  Trigger("T2", Vec2(2, 0), Vec2(1, 1));
+  Wall("S4", Vec2(4, 0), Vec2(1, 1));
+  Trigger("T6", Vec2(6, 0), Vec2(1, 1));
+  Wall("S8", Vec2(8, 0), Vec2(1, 1));
+  std::array<RaycastHit2D, 4> all;
+  ASSERT_EQ(Physics2D::RaycastAll(Vec2(0, 0), Vec2(1, 0), 20.0f, all, Physics2D::kAllLayers, true), 4);
+  const char* order[] = {"T2", "S4", "T6", "S8"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(all[static_cast<std::size_t>(i)].collider->GetObject()->Name(), order[i]);
+    EXPECT_NEAR(all[static_cast<std::size_t>(i)].distance, 1.5f + 2.0f * static_cast<float>(i), 1e-3f);
+    EXPECT_NEAR(all[static_cast<std::size_t>(i)].normal.x, -1.0f, 1e-3f);
+  }
+  // A buffer of 2 keeps the 2 nearest, whatever order Box2D found them in.
+  std::array<RaycastHit2D, 2> two;
+  ASSERT_EQ(Physics2D::RaycastAll(Vec2(0, 0), Vec2(1, 0), 20.0f, two, Physics2D::kAllLayers, true), 2);
+  EXPECT_EQ(two[0].collider->GetObject()->Name(), "T2");
+  EXPECT_EQ(two[1].collider->GetObject()->Name(), "S4");
+  // Without triggers, and the nearest-only form.
+  ASSERT_EQ(Physics2D::RaycastAll(Vec2(0, 0), Vec2(1, 0), 20.0f, two, Physics2D::kAllLayers, false), 2);
+  EXPECT_EQ(two[0].collider->GetObject()->Name(), "S4");
+  EXPECT_EQ(two[1].collider->GetObject()->Name(), "S8");
+  const RaycastHit2D first = Physics2D::Raycast(Vec2(0, 0), Vec2(1, 0), 20.0f, Physics2D::kAllLayers, false);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.collider->GetObject()->Name(), "S4");
+  EXPECT_FALSE(Physics2D::Raycast(Vec2(0, 0), Vec2(1, 0), 1.0f)) << "too short";
+  EXPECT_FALSE(Physics2D::Raycast(Vec2(0, 0), Vec2(0, 0), 10.0f)) << "no direction";
+}
+
+TEST_F(QueriesTest, LayerMasksFilterQueries) {
+  const int border = Layers::NameToLayer("Border");
+  SceneObject* a = Wall("A", Vec2(0, 0), Vec2(1, 1));
+  SceneObject* b = Wall("B", Vec2(0, 0), Vec2(2, 2));
+  b->SetLayer(border);
+  std::array<Collider2D*, 8> found{};
+  EXPECT_EQ(Physics2D::OverlapPoint(Vec2(0.1f, 0.1f), found), 2);
+  ASSERT_EQ(Physics2D::OverlapPoint(Vec2(0.1f, 0.1f), found, Layers::Mask(border)), 1);
+  EXPECT_EQ(found[0]->GetObject(), b);
+  ASSERT_EQ(Physics2D::OverlapCircle(Vec2(3, 0), 2.6f, found, ~Layers::Mask(border)), 1);
+  EXPECT_EQ(found[0]->GetObject(), a);
+  // "Ignore Raycast" is left out of the default ray mask.
+  a->SetLayer(2);
+  const RaycastHit2D hit = Physics2D::Raycast(Vec2(-5, 0), Vec2(1, 0), 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.collider->GetObject(), b);
+}
+
+TEST_F(QueriesTest, OverlapsFillTheBufferOnceEachAndSeeShapeChangesAtOnce) {
+  for (int i = 0; i < 10; ++i) Wall("W" + std::to_string(i), Vec2(static_cast<float>(i), 0), Vec2(0.5f, 0.5f));
+  std::array<Collider2D*, 4> small{};
+  EXPECT_EQ(Physics2D::OverlapCircle(Vec2(4.5f, 0), 20.0f, small), 4);
+  std::array<Collider2D*, 16> big{};
+  EXPECT_EQ(Physics2D::OverlapCircle(Vec2(4.5f, 0), 20.0f, big), 10);
+  EXPECT_EQ(Physics2D::OverlapCircle(Vec2(0, 1), 0.7f, big), 0);
+  // A polygon set and queried in the same frame, as the lasso does with its outline.
+  SceneObject* loop = Make("Loop", Vec2(0, 0));
+  auto* poly = loop->AddComponent<PolygonCollider2D>();
+  poly->SetTrigger(true);
+  const Vec2 outline[] = {{-0.2f, -1}, {3.2f, -1}, {3.2f, 1}, {2.8f, 1}, {2.8f, -0.6f}, {-0.2f, -0.6f}};
+  poly->SetPoints(outline);
+  std::array<Collider2D*, 16> inside{};
+  // Its convex hull would also take in W1 and W2; the L itself reaches W3 only.
+  ASSERT_EQ(Physics2D::OverlapCollider(*poly, inside), 1);
+  EXPECT_EQ(inside[0]->GetObject()->Name(), "W3");
+}
+
+}  // namespace
+}  // namespace cf::test
