@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/templates/Fields.h"
+#include "game/balls/BallsMaterialManager.h"
 #include "game/core/GameData.h"
 #include "game/core/Scenes.h"
 #include "game/services/AnalyticsService.h"
@@ -12,6 +14,10 @@
 namespace cf {
 namespace {
 Ref<LoaderController> g_loader;
+}
+
+void LoaderController::Describe(Fields<LoaderController>& f) {
+  f.Field("ballsMaterialManager", &LoaderController::ballsMaterialManager);
 }
 
 LoaderController* LoaderController::instance() { return g_loader.Get(); }
@@ -42,8 +48,12 @@ Routine LoaderController::Loading() {
     SetProgress(Pluvio::initializedProgress() * PublisherKitProgressShare);
     co_await NextFrame();
   }
-  // Ball materials and purchases are set up here too once those features exist; the game
-  // progress needs the kit's remote settings, so it is created only now.
+  if (BallsMaterialManager* materials = ballsMaterialManager.Get())
+    materials->Init();
+  else
+    Log::Error("LoaderController: no balls material manager in the loader scene; ball styles are not registered");
+  // The purchases controller is set up here too once purchases exist. The game progress needs the
+  // kit's remote settings and the ball styles, so it is created only now.
   GameData::ForceCreateInstance();
   Log::Info("PublisherKit initialized");
   AnalyticsService::Initialize();

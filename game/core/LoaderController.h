@@ -7,8 +7,13 @@
 
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace cf {
+
+template <class T>
+class Fields;
+class BallsMaterialManager;
 
 class LoaderController : public Component {
  public:
@@ -16,6 +21,7 @@ class LoaderController : public Component {
   static constexpr float PublisherKitProgressShare = 0.7f;  // of the display, while the kit starts
   static constexpr const char* FillAmountName = "_FillAmount";
 
+  static void Describe(Fields<LoaderController>& f);
   static LoaderController* instance();
 
   void Awake() override;
@@ -26,6 +32,9 @@ class LoaderController : public Component {
   float GetFill() const { return _fill; }
   const std::string& GetPercentText() const { return _percentText; }
   bool IsDone() const { return _done; }
+
+  // Registers the ball styles that the game progress reads; set up before the progress is made.
+  Ref<BallsMaterialManager> ballsMaterialManager;
 
  private:
   Routine Loading();

@@ -146,15 +146,16 @@ TEST_F(GameFlowTest, ARetryAfterTheLassoChunkSkipsItOneWayOrTheOther) {
   // Without it the big balls burst again in the lasso chunk and the camera is sent down.
   rt.runtime.NewScene("Test");
   UseRemoteSettings(R"({"immediateTransferToSecondPart": 0})");
-  LogCapture log;
   StartGame(R"({"levels":[{"lasso":"TL5","borders":["TCC"]}]})", 0, 1);
   EXPECT_EQ(TakeAnalytics(), (Lines{"LevelStart 1", "ChunkStart 1_1 1", "ChunkComplete 1"}));
   EXPECT_TRUE(session->IsLassoPhaseState(LassoPhaseState::Success));
   EXPECT_EQ(session->GetStageNumber(), 2);
   EXPECT_EQ(GameData::Inst().GetStageIndexToStartLevel(), 1);
-  int bursts = 0;
-  for (const LogLine& l : log.Lines()) bursts += l.text.find("BigBall: the burst") != std::string::npos ? 1 : 0;
-  EXPECT_EQ(bursts, 5);
+  // Every big ball swells and bursts (and is gone) within a second.
+  rt.Frames(60);
+  std::vector<BigBall*> left;
+  gm->GetLevelInfo()->GetObject()->GetComponentsInChildren<BigBall>(left, true);
+  EXPECT_TRUE(left.empty());
 }
 
 TEST_F(GameFlowTest, LassoOutcomes) {

@@ -8,11 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/PersistentData.h"
+#include "game/balls/BallsManager.h"
 #include "game/core/ChunkedLevel.h"
 #include "game/core/CoreFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/LassoChunk.h"
 #include "game/core/LoaderController.h"
+#include "game/core/SessionData.h"
 
 namespace cf {
 namespace {
@@ -112,6 +114,26 @@ TEST_F(LoaderTest, AHeadlessRunGoesFromTheLoaderToTheFirstShippedLevel) {
   EXPECT_EQ(lines[1]["sequenceNumber"], 1);
   EXPECT_EQ(lines[3]["level"], 1);  // a restart is reported to the kit as a failed attempt
   std::filesystem::remove_all(profile);
+}
+
+// A returning player on the shipped borders-only level: the balls of three big balls arrive in the
+// first chunk's connector and the run waits for the first line.
+TEST_F(LoaderTest, ABordersOnlyLevelStartsWithItsBallsInTheFirstConnector) {
+  SettingsStore::Instance().SetInt("LevelIndex", 1);
+  Pluvio::Reset(PVStorage::Memory);
+  Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
+  Pluvio::CompleteInitialization();
+  ASSERT_TRUE(rt.runtime.LoadScene("Loader"));
+  ASSERT_TRUE(rt.runtime.RunUntil([&] { return SceneName() == "Game"; }, 2.0));
+  rt.Frames(2);
+  ASSERT_TRUE(GameData::Inst().GetLevelConfigs().size() > 1);
+  ASSERT_TRUE(GameData::Inst().GetLevelConfigs()[1].lasso.empty());
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_NE(gm->GetBallsManager(), nullptr);
+  EXPECT_EQ(gm->GetBallsManager()->GetActiveBallsAmount(), 3 * 60);
+  EXPECT_TRUE(gm->GetSessionData()->IsBorderPhaseState(BorderPhaseState::Draw));
+  EXPECT_EQ(gm->GetSessionData()->GetBallsToWinAmount(), 144);
 }
 
 }  // namespace
