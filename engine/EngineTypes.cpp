@@ -1,5 +1,7 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/physics/PhysicsSettings.h"
+
 namespace cf {
 void RegisterEngineTypes() {
   static bool done = false;
@@ -11,5 +13,8 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterAnimationTypes();
+  // Templates name layers, so the layer names of the physics settings must be known before the
+  // first template loads, not only once a physics world exists.
+  PhysicsSettings::Current();
 }
 }  // namespace cf

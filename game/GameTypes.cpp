@@ -14,5 +14,6 @@ void RegisterGameTypes() {
   RegisterLassoTypes();
   RegisterFeedbackTypes();
   RegisterServicesTypes();
+  RegisterGameUiTypes();
 }
 }  // namespace cf

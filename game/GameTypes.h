@@ -9,4 +9,5 @@ void RegisterDrawingTypes();
 void RegisterLassoTypes();
 void RegisterFeedbackTypes();
 void RegisterServicesTypes();
+void RegisterGameUiTypes();
 }  // namespace cf

@@ -1,63 +1,100 @@
 // Cupfall's one program: the game in a window, and the command line around it.
+//   cupfall [play] [--level N]          the game in a window
+//   cupfall run --level N --solution    a headless, deterministic run; one JSON line out
+//   cupfall record --level N --out F    play in the window and write the pointer events
+//   cupfall render --level N --out F.png  a frame at a simulated time, no display needed
+//   cupfall validate                    check every data file
 #include <cstdio>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
-#include "apps/cupfall/Validate.h"
-#include "engine/core/Log.h"
-#include "engine/platform/Resources.h"
-#include "game/GameTypes.h"
+#include "apps/cupfall/Commands.h"
+
+using namespace cf::app;
 
 namespace {
-
-struct CommonOptions {
-  std::string data;
-  std::string profile;
-};
-
-void AddCommon(CLI::App* cmd, CommonOptions& o) {
+void AddCommon(CLI::App* cmd, HostOptions& o) {
   cmd->add_option("--data", o.data, "Data root folder (default: the shipped data)");
-  cmd->add_option("--profile", o.profile, "Persistent data folder (settings store, events log)");
+  cmd->add_option("--profile", o.profile, "Persistent data folder: settings store and events log");
 }
-
-void ApplyCommon(const CommonOptions& o) {
-  if (!o.data.empty()) cf::Resources::SetRoot(o.data);
-}
-
-int RunValidate() {
-  auto faults = cf::app::ValidateData();
-  for (auto& f : faults) std::printf("%s\n", f.message.c_str());
-  if (faults.empty()) {
-    std::printf("data is clean: %s\n", cf::Resources::Root().c_str());
-    return 0;
-  }
-  std::printf("%zu fault(s)\n", faults.size());
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Cupfall: draw the lasso, draw the walls, fill the cup."};
   app.require_subcommand(0, 1);
-  CommonOptions common;
-  AddCommon(&app, common);
+
+  HostOptions playHost;
+  playHost.window = true;
+  AddCommon(&app, playHost);
+  app.add_option("--level", playHost.level, "Start at this level index (0 is the first level)");
+  app.add_option("--safe-area", playHost.safeArea, "Simulate a notch: top,bottom[,left,right] in pixels");
 
   CLI::App* play = app.add_subcommand("play", "Play in a window (the default)");
-  AddCommon(play, common);
+  AddCommon(play, playHost);
+  play->add_option("--level", playHost.level, "Start at this level index (0 is the first level)");
+  play->add_option("--safe-area", playHost.safeArea, "Simulate a notch: top,bottom[,left,right] in pixels");
+
+  RunOptions run;
+  CLI::App* runCmd = app.add_subcommand("run", "Play a level headless and fast; print one JSON line per level");
+  AddCommon(runCmd, run.host);
+  runCmd->add_option("--level", run.level, "Level index");
+  runCmd->add_flag("--all", run.all, "Every configured level (with --solution)");
+  auto* sol = runCmd->add_flag("--solution", run.solution, "Play the level's stored solution");
+  auto* rep = runCmd->add_option("--replay", run.replay, "Play a recorded replay file");
+  sol->excludes(rep);
+  runCmd->add_option("--seed", run.host.seed, "Random seed (default 1)");
+  runCmd->add_option("--max-seconds", run.maxSeconds, "Give up after this many simulated seconds");
+
+  RenderOptions render;
+  CLI::App* renderCmd = app.add_subcommand("render", "Render a frame of a level at a simulated time to a PNG");
+  AddCommon(renderCmd, render.run.host);
+  renderCmd->add_option("--level", render.run.level, "Level index")->required();
+  auto* rsol = renderCmd->add_flag("--solution", render.run.solution, "Play the stored solution up to that time");
+  auto* rrep = renderCmd->add_option("--replay", render.run.replay, "Play a replay up to that time");
+  rsol->excludes(rrep);
+  renderCmd->add_option("--at", render.at, "Simulated seconds after the level starts (default 5)");
+  renderCmd->add_option("--size", render.size, "Frame size WxH (default 540x960)");
+  renderCmd->add_option("--seed", render.run.host.seed, "Random seed (default 1)");
+  renderCmd->add_option("--out", render.out, "PNG file to write")->required();
+
+  HostOptions recordHost;
+  recordHost.window = true;
+  int recordLevel = 0;
+  std::string recordOut;
+  CLI::App* recordCmd = app.add_subcommand("record", "Play in the window and write the pointer events to a replay");
+  AddCommon(recordCmd, recordHost);
+  recordCmd->add_option("--level", recordLevel, "Level index")->required();
+  recordCmd->add_option("--out", recordOut, "Replay file to write")->required();
+
+  HostOptions validateHost;
   CLI::App* validate = app.add_subcommand("validate", "Check every data file; exit 0 only when clean");
-  AddCommon(validate, common);
+  AddCommon(validate, validateHost);
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e);
-    return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
+    app.exit(e);
+    return e.get_exit_code() == 0 ? 0 : 2;
   }
-  ApplyCommon(common);
-  cf::RegisterGameTypes();
-  if (*validate) return RunValidate();
-  std::printf("Cupfall: the window arrives with the presentation layer.\n");
-  return 0;
+
+  if (*runCmd) {
+    if (!run.all && run.level < 0) {
+      std::fprintf(stderr, "run: give --level N or --all\n");
+      return 2;
+    }
+    if (!run.solution && run.replay.empty()) {
+      std::fprintf(stderr, "run: give --solution or --replay FILE\n");
+      return 2;
+    }
+    if (run.all && !run.solution) {
+      std::fprintf(stderr, "run: --all plays stored solutions; add --solution\n");
+      return 2;
+    }
+    return RunHeadless(run);
+  }
+  if (*renderCmd) return RenderFrame(render);
+  if (*recordCmd) return Record(recordHost, recordLevel, recordOut);
+  if (*validate) return Validate(validateHost);
+  return Play(playHost);
 }

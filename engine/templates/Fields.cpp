@@ -202,8 +202,9 @@ bool ReadStruct(const FieldTable& table, void* instance, const json& j, FieldCon
   return true;
 }
 
-bool ReadPath(const json& j, std::string& path, FieldContext& ctx) {
-  if (j.is_null()) {
+bool ReadPath(const json& j, std::string& path, bool& isNull, FieldContext& ctx) {
+  isNull = j.is_null();
+  if (isNull) {
     path.clear();
     return true;
   }

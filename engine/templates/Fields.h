@@ -128,7 +128,8 @@ bool ReadArray(const nlohmann::json& j, std::size_t& size, FieldContext& ctx);
 const nlohmann::json& At(const nlohmann::json& j, std::size_t i);
 bool ReadStruct(const FieldTable& table, void* instance, const nlohmann::json& j, FieldContext& ctx);
 std::string Describe(const nlohmann::json& j);  // short text of a value for messages
-bool ReadPath(const nlohmann::json& j, std::string& path, FieldContext& ctx);
+// A reference path; `isNull` is set for a JSON null (no reference).
+bool ReadPath(const nlohmann::json& j, std::string& path, bool& isNull, FieldContext& ctx);
 }  // namespace codec
 
 template <>
@@ -236,9 +237,10 @@ template <class U>
 struct FieldCodec<Ref<U>> {
   static bool Read(const nlohmann::json& j, Ref<U>& o, FieldContext& c) {
     std::string path;
-    if (!codec::ReadPath(j, path, c)) return false;
+    bool isNull = false;
+    if (!codec::ReadPath(j, path, isNull, c)) return false;
     o.Reset();
-    if (path.empty() && j.is_null()) return true;
+    if (isNull) return true;
     Ref<U>* slot = &o;
     if constexpr (std::is_same_v<U, SceneObject>) {
       c.RequestReference(path, "object", [slot](SceneObject* target) {

@@ -1,0 +1,295 @@
+#include "apps/cupfall/Commands.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/cupfall/Playback.h"
+#include "apps/cupfall/Validate.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/RenderPipeline.h"
+#include "game/core/ChunkedLevel.h"
+#include "game/core/FinishTrigger.h"
+#include "game/core/GameData.h"
+#include "game/core/GameManager.h"
+#include "game/core/SessionData.h"
+#include "game/ui/LevelEndBanner.h"
+
+namespace cf::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct RunResult {
+  int level = 0;
+  std::string result = "timeout";
+  int collected = 0;
+  int ballsToWin = 0;
+  double simSeconds = 0;
+  double wallSeconds = 0;
+  std::int64_t frames = 0;
+  int ExitCode() const { return result == "win" ? 0 : result == "fail" ? 1 : 3; }
+};
+
+void ReadCounts(RunResult& r) {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  if (const SessionData* s = gm->GetSessionData()) r.ballsToWin = s->GetBallsToWinAmount();
+  if (ChunkedLevel* level = gm->GetLevelInfo())
+    if (FinishTrigger* t = level->GetFinishTrigger()) r.collected = t->GetCollectedCount();
+}
+
+std::string ToJson(const RunResult& r) {
+  nlohmann::json j;
+  j["level"] = r.level;
+  j["result"] = r.result;
+  j["collected"] = r.collected;
+  j["ballsToWin"] = r.ballsToWin;
+  j["simSeconds"] = std::round(r.simSeconds * 1000.0) / 1000.0;
+  j["wallSeconds"] = std::round(r.wallSeconds * 1000.0) / 1000.0;
+  j["frames"] = r.frames;
+  return j.dump();
+}
+
+// Gives the host its pointer source: the stored solution of the level or a replay.
+bool AttachPlayback(GameHost& host, int level, bool solution, const std::string& replayFile, std::string& error) {
+  if (solution) {
+    Solution s;
+    std::string file = Resources::FilePath(SolutionPath(level), ".json");
+    if (!Resources::Exists(SolutionPath(level), ".json")) {
+      error = "no stored solution for level " + std::to_string(level) + " (" + file + ")";
+      return false;
+    }
+    if (!LoadSolution(file, s, error)) return false;
+    host.GetInput().SetSource(std::make_unique<SolutionInput>(std::move(s)));
+    return true;
+  }
+  if (!replayFile.empty()) {
+    Replay r;
+    if (!LoadReplay(replayFile, r, error)) return false;
+    host.GetInput().SetSource(std::make_unique<ReplayInput>(r));
+  }
+  return true;
+}
+
+// Plays one level headless until it ends or time runs out.
+RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) {
+  RunResult r;
+  r.level = level;
+  ok = false;
+  HostOptions h = o.host;
+  h.deterministic = true;
+  h.temporaryProfile = h.profile.empty();
+  h.quiet = true;
+  h.level = level;
+  if (!o.replay.empty()) {
+    Replay rep;
+    if (!LoadReplay(o.replay, rep, error)) return r;
+    h.level = rep.level;
+    h.seed = rep.seed;
+    h.width = rep.width;
+    h.height = rep.height;
+    r.level = rep.level;
+  }
+  GameHost host;
+  if (!host.Boot(h, error)) return r;
+  if (!AttachPlayback(host, r.level, o.solution, o.replay, error)) return r;
+  LevelEndBanner::Outcome outcome = LevelEndBanner::Outcome::None;
+  SubscriptionId sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome out) {
+    if (outcome == LevelEndBanner::Outcome::None) outcome = out;
+  });
+  const auto start = Clock::now();
+  Runtime& rt = host.GetRuntime();
+  const std::int64_t startFrame = rt.GetClock().frameCount;
+  while (outcome == LevelEndBanner::Outcome::None && host.GameSeconds() < o.maxSeconds) {
+    rt.Tick();
+    if (!host.InGameScene() && rt.GetClock().time > 30.0) break;  // never reached the game
+  }
+  r.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  r.simSeconds = host.GameSeconds();
+  r.frames = rt.GetClock().frameCount - startFrame;
+  ReadCounts(r);
+  if (outcome == LevelEndBanner::Outcome::Win) r.result = "win";
+  else if (outcome == LevelEndBanner::Outcome::Fail) r.result = "fail";
+  LevelEndBanner::Ended().Unsubscribe(sub);
+  ok = true;
+  return r;
+}
+
+int ConfiguredLevelCount(const HostOptions& base, std::string& error) {
+  HostOptions h = base;
+  h.deterministic = true;
+  h.temporaryProfile = h.profile.empty();
+  h.quiet = true;
+  GameHost host;
+  if (!host.Boot(h, error)) return -1;
+  Runtime& rt = host.GetRuntime();
+  rt.RunUntil([] { return GameData::HasInst(); }, 30.0);
+  if (!GameData::HasInst()) {
+    error = "the game progress never started (the kit did not initialise)";
+    return -1;
+  }
+  return static_cast<int>(GameData::Inst().GetLevelConfigs().size());
+}
+
+}  // namespace
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+int RunHeadless(const RunOptions& o) {
+  std::string error;
+  if (!o.all) {
+    bool ok = false;
+    RunResult r = PlayOne(o, o.level, error, ok);
+    if (!ok) {
+      std::fprintf(stderr, "run: %s\n", error.c_str());
+      return 2;
+    }
+    std::printf("%s\n", ToJson(r).c_str());
+    std::fflush(stdout);
+    return r.ExitCode();
+  }
+  int count = ConfiguredLevelCount(o.host, error);
+  if (count < 0) {
+    std::fprintf(stderr, "run: %s\n", error.c_str());
+    return 2;
+  }
+  bool allWon = count > 0;
+  double sim = 0, wall = 0;
+  for (int i = 0; i < count; ++i) {
+    bool ok = false;
+    RunResult r = PlayOne(o, i, error, ok);
+    if (!ok) {
+      std::fprintf(stderr, "run: level %d: %s\n", i, error.c_str());
+      return 2;
+    }
+    sim += r.simSeconds;
+    wall += r.wallSeconds;
+    allWon = allWon && r.result == "win";
+    std::printf("%s\n", ToJson(r).c_str());
+    std::fflush(stdout);
+  }
+  std::fprintf(stderr, "%d levels, %s; %.1f simulated s in %.2f wall s (%.0fx real time)\n", count,
+               allWon ? "all won" : "NOT all won", sim, wall, wall > 0 ? sim / wall : 0.0);
+  return allWon ? 0 : 1;
+}
+
+int RenderFrame(const RenderOptions& o) {
+  std::string error;
+  HostOptions h = o.run.host;
+  if (!ParseSize(o.size, h.width, h.height)) {
+    std::fprintf(stderr, "render: --size: expected WxH, for example 540x960\n");
+    return 2;
+  }
+  h.deterministic = true;
+  h.temporaryProfile = h.profile.empty();
+  h.quiet = true;
+  h.level = o.run.level;
+  h.offscreen = true;
+  GameHost host;
+  if (!host.Boot(h, error) || !AttachPlayback(host, o.run.level, o.run.solution, o.run.replay, error)) {
+    std::fprintf(stderr, "render: %s\n", error.c_str());
+    return 2;
+  }
+  Runtime& rt = host.GetRuntime();
+  // Headless frames until the moment, then the frame itself is drawn.
+  while (host.GameSeconds() < o.at || !host.InGameScene()) {
+    rt.Tick();
+    if (rt.GetClock().time > o.at + 60.0) break;
+  }
+  RenderPipeline* pipeline = host.GetWindow() ? host.GetWindow()->Pipeline() : nullptr;
+  if (!pipeline || !pipeline->SaveScreenshot(o.out, &error)) {
+    std::fprintf(stderr, "render: %s\n", error.empty() ? "no frame was drawn" : error.c_str());
+    return 2;
+  }
+  std::printf("%s\n", o.out.c_str());
+  return 0;
+}
+
+int Record(const HostOptions& base, int level, const std::string& out) {
+  std::string error;
+  HostOptions h = base;
+  h.deterministic = true;  // a replay must repeat bit for bit, so the recording runs on fixed frames
+  h.level = level;
+  GameHost host;
+  if (!host.Boot(h, error)) {
+    std::fprintf(stderr, "record: %s\n", error.c_str());
+    return 2;
+  }
+  Replay replay;
+  replay.level = level;
+  replay.seed = h.seed;
+  replay.width = h.width;
+  replay.height = h.height;
+  Window* window = host.GetWindow();
+  host.GetInput().SetSource(std::make_unique<RecordingInput>(window->CreateInputSource(), replay));
+  bool ended = false;
+  double endedAt = 0;
+  SubscriptionId sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome) {
+    if (!ended) endedAt = host.GetRuntime().GetClock().time;
+    ended = true;
+  });
+  Runtime& rt = host.GetRuntime();
+  auto last = Clock::now();
+  while (!window->QuitRequested() && !(ended && rt.GetClock().time > endedAt + 1.0)) {
+    rt.Tick();
+    // Fixed 1/60 s frames, paced to the wall clock (the swap waits for vsync where there is one).
+    auto now = Clock::now();
+    auto frame = std::chrono::microseconds(16667);
+    if (now - last < frame) std::this_thread::sleep_for(frame - (now - last));
+    last = Clock::now();
+  }
+  LevelEndBanner::Ended().Unsubscribe(sub);
+  if (!SaveReplay(out, replay, error)) {
+    std::fprintf(stderr, "record: %s\n", error.c_str());
+    return 2;
+  }
+  std::printf("%s: %zu pointer events\n", out.c_str(), replay.events.size());
+  return 0;
+}
+
+int Play(const HostOptions& base) {
+  std::string error;
+  GameHost host;
+  if (!host.Boot(base, error)) {
+    std::fprintf(stderr, "cupfall: %s\n", error.c_str());
+    return 2;
+  }
+  Runtime& rt = host.GetRuntime();
+  Window* window = host.GetWindow();
+  auto last = Clock::now();
+  while (!window->QuitRequested()) {
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    rt.Tick(dt);
+  }
+  return 0;
+}
+
+int Validate(const HostOptions& host) {
+  if (!host.data.empty()) Resources::SetRoot(host.data);
+  auto faults = ValidateData();
+  for (auto& f : faults) std::printf("%s\n", f.message.c_str());
+  if (faults.empty()) {
+    std::printf("data is clean: %s\n", Resources::Root().c_str());
+    return 0;
+  }
+  std::printf("%zu fault(s)\n", faults.size());
+  return 1;
+}
+
+}  // namespace cf::app

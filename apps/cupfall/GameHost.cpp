@@ -1,0 +1,127 @@
+#include "apps/cupfall/GameHost.h"
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/math/Random.h"
+#include "engine/platform/PersistentData.h"
+#include "engine/platform/Resources.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/GameTypes.h"
+#include "game/core/GameData.h"
+#include "kit/Pluvio.h"
+
+namespace cf::app {
+
+namespace {
+std::string MakeTemporaryProfile() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = base / ("cupfall-run-" + std::to_string(rd()) + std::to_string(attempt));
+    if (fs::create_directory(p, ec)) return p.string();
+  }
+  return {};
+}
+}  // namespace
+
+GameHost::GameHost() = default;
+
+GameHost::~GameHost() {
+  // Scene objects go before the window that draws them and the store they write to.
+  if (_runtime) _runtime->NewScene("Shutdown");
+  _input.reset();
+  _window.reset();
+  _runtime.reset();
+  GameData::DestroyInstance();
+  SettingsStore::SetInstance(nullptr);
+  if (_removeProfile && !_profile.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(_profile, ec);
+  }
+}
+
+bool GameHost::Boot(const HostOptions& o, std::string& error) {
+  if (o.quiet) Log::SetPrintLevel(LogLevel::Warning);
+  if (!o.data.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.data, ec)) {
+      error = "--data: no such folder: " + o.data;
+      return false;
+    }
+    Resources::SetRoot(o.data);
+  }
+  if (!o.safeArea.empty()) {
+    SafeAreaInsets insets;
+    if (!Screen::ParseSafeArea(o.safeArea, insets, error)) {
+      error = "--safe-area: " + error;
+      return false;
+    }
+    Screen::SetSafeAreaInsets(insets);
+  }
+  if (!o.profile.empty()) {
+    _profile = o.profile;
+  } else if (o.temporaryProfile) {
+    _profile = MakeTemporaryProfile();
+    if (_profile.empty()) {
+      error = "cannot create a temporary profile folder";
+      return false;
+    }
+    _removeProfile = true;
+  }
+  if (!_profile.empty()) PersistentData::SetPath(_profile);
+  if (!PersistentData::EnsureExists(&error)) return false;
+  _profile = PersistentData::Path();
+
+  RegisterGameTypes();
+  Random::InitState(o.seed);
+  SettingsStore::SetInstance(SettingsStore::OpenDefault());
+  if (o.level >= 0) {
+    SettingsStore::Instance().SetInt(GameData::KeyLevelIndex, o.level);
+    SettingsStore::Instance().Save();
+  }
+
+  _runtime = std::make_unique<Runtime>();
+  _runtime->GetClock().SetDeterministic(o.deterministic);
+  _input = std::make_unique<PointerInput>(_runtime.get());
+  Screen::SetSize(o.width, o.height);
+  if (o.window || o.offscreen) {
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.offscreen = o.offscreen;
+    wo.vsync = !o.offscreen;
+    _window = Window::Open(wo, &error);
+    if (!_window) return false;
+    _window->Attach(*_runtime);
+    _input->SetSource(_window->CreateInputSource());
+  }
+
+  Pluvio::Reset(PVStorage::PersistentFolder);
+  Pluvio::SetPresentation(_window && !o.offscreen ? PVPresentation::Window : PVPresentation::Headless);
+  Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
+  Pluvio::AttachToRuntime(*_runtime);
+
+  _runtime->SceneLoaded.Subscribe([this](Scene& s) {
+    if (s.Name() == "Game" && _gameStart < 0) _gameStart = _runtime->GetClock().time;
+  });
+  if (!_runtime->LoadScene("Loader")) {
+    error = "cannot load the loader scene (see the log above)";
+    return false;
+  }
+  return true;
+}
+
+bool GameHost::InGameScene() const {
+  return _runtime && _runtime->ActiveScene() && _runtime->ActiveScene()->Name() == "Game";
+}
+
+double GameHost::GameSeconds() const { return _gameStart < 0 ? 0.0 : _runtime->GetClock().time - _gameStart; }
+
+}  // namespace cf::app

@@ -1,0 +1,97 @@
+#pragma once
+// Input sources that play a level without a finger: a stored solution (strokes in world
+// coordinates, turned into pointer events through the camera exactly as a finger would make
+// them) and a recorded replay (pointer events by frame number).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/platform/Input.h"
+
+namespace cf::app {
+
+// data/Solutions/<level index>.json:
+//   { "level": 3, "strokes": [ { "chunk": 0, "points": [[x, y], ...], "hold": 0 }, ... ] }
+// A stroke waits until its chunk is being drawn (the lasso chunk in its Draw state, a border chunk
+// in Draw with lines left), then the finger goes down at the first point, follows the points at
+// `step` world units per frame, and lifts. A lasso stroke keeps the finger down at its last point
+// while the lasso squeezes (at most `hold` seconds, default 12).
+struct SolutionStroke {
+  int chunk = 0;
+  std::vector<Vec2> points;
+  float hold = -1.0f;  // seconds; negative: the default for the stroke's kind
+  float step = 0.35f;  // world units per frame
+};
+
+struct Solution {
+  int level = -1;
+  std::vector<SolutionStroke> strokes;
+};
+
+// Reads and checks a solution file. False with `error` naming the file and the fault.
+bool LoadSolution(const std::string& file, Solution& out, std::string& error);
+std::string SolutionPath(int levelIndex);  // resource path "Solutions/<index>"
+
+class SolutionInput final : public InputSource {
+ public:
+  explicit SolutionInput(Solution solution) : _solution(std::move(solution)) {}
+  void Poll(std::int64_t frame, std::vector<PointerEvent>& out) override;
+  bool Done() const { return _stroke >= _solution.strokes.size(); }
+
+ private:
+  enum class Phase { Waiting, Settling, Drawing, Holding };
+  bool ChunkReady(const SolutionStroke& s, bool& isLasso) const;
+  void BuildPath(const SolutionStroke& s);
+  Solution _solution;
+  std::size_t _stroke = 0;
+  Phase _phase = Phase::Waiting;
+  int _settle = 0;
+  bool _lasso = false;
+  std::vector<Vec2> _path;  // world points, one per frame
+  std::size_t _next = 0;
+  double _holdUntil = 0;
+  Vec2 _last{0.0f};
+};
+
+// A replay file: the pointer events of a run with the frame each came in.
+//   { "version": 1, "level": 3, "seed": 1, "screen": [540, 960],
+//     "events": [[frame, kind (0 down, 1 drag, 2 up), x, y], ...] }
+struct Replay {
+  int level = 0;
+  std::uint64_t seed = 1;
+  int width = 540;
+  int height = 960;
+  struct Item {
+    std::int64_t frame;
+    PointerEvent event;
+  };
+  std::vector<Item> events;
+};
+
+bool LoadReplay(const std::string& file, Replay& out, std::string& error);
+bool SaveReplay(const std::string& file, const Replay& replay, std::string& error);
+
+class ReplayInput final : public InputSource {
+ public:
+  explicit ReplayInput(const Replay& replay) : _events(replay.events) {}
+  void Poll(std::int64_t frame, std::vector<PointerEvent>& out) override;
+
+ private:
+  std::vector<Replay::Item> _events;
+  std::size_t _next = 0;
+};
+
+// Passes another source through and writes down what it sends.
+class RecordingInput final : public InputSource {
+ public:
+  explicit RecordingInput(std::unique_ptr<InputSource> inner, Replay& into) : _inner(std::move(inner)), _into(into) {}
+  void Poll(std::int64_t frame, std::vector<PointerEvent>& out) override;
+  bool HoverPosition(Vec2& p) const override { return _inner->HoverPosition(p); }
+
+ private:
+  std::unique_ptr<InputSource> _inner;
+  Replay& _into;
+};
+
+}  // namespace cf::app
