@@ -1,18 +1,43 @@
 #pragma once
-// Turns finger strokes in border chunks into lines; comes with the drawing feature. So far it
-// keeps the session it is started with.
+// The drawing surface of border chunks: takes the gestures that no UI element took (the event
+// system's world input) and hands them to the draw logic while the chunk accepts lines.
+#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace cf {
 
+template <class T>
+class Fields;
 class SessionData;
+class BorderDrawLogic;
+struct PointerEventData;
 
 class BorderDrawController : public Component {
  public:
-  void Init(SessionData& session) { _sessionData = &session; }
+  static void Describe(Fields<BorderDrawController>& f);
+
+  Ref<BorderDrawLogic> drawLogic;  // defaults to the one on the same object
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Stores the session and initialises the draw logic.
+  void Init(SessionData& session);
+
+  // A gesture is taken only in BorderPhase/Draw; its drags and up follow it to the end even when
+  // the state changes meanwhile.
+  void OnPointerDown(const PointerEventData& e);
+  void OnDrag(const PointerEventData& e);
+  void OnPointerUp(const PointerEventData& e);
+
+  bool IsProcessingTouches() const { return _processTouches; }
 
  private:
+  bool _processTouches = false;
   SessionData* _sessionData = nullptr;
+  SubscriptionId _down = 0, _drag = 0, _up = 0;
 };
 
 }  // namespace cf

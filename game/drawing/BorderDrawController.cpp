@@ -1,0 +1,69 @@
+#include "game/drawing/BorderDrawController.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/templates/Fields.h"
+#include "engine/ui/EventSystem.h"
+#include "game/core/SessionData.h"
+#include "game/drawing/BorderDrawLogic.h"
+
+namespace cf {
+
+void BorderDrawController::Describe(Fields<BorderDrawController>& f) {
+  f.Field("drawLogic", &BorderDrawController::drawLogic);
+}
+
+void BorderDrawController::Awake() {
+  if (!drawLogic) drawLogic = GetComponent<BorderDrawLogic>();
+}
+
+void BorderDrawController::OnEnable() {
+  WorldInput& world = EventSystem::Of(*GetScene()).World();
+  _down = world.PointerDown.Subscribe(Id(), [this](const PointerEventData& e) { OnPointerDown(e); });
+  _drag = world.Drag.Subscribe(Id(), [this](const PointerEventData& e) { OnDrag(e); });
+  _up = world.PointerUp.Subscribe(Id(), [this](const PointerEventData& e) { OnPointerUp(e); });
+}
+
+void BorderDrawController::OnDisable() {
+  if (Scene* scene = GetScene())
+    if (EventSystem* events = scene->FindSystem<EventSystem>()) {
+      events->World().PointerDown.Unsubscribe(_down);
+      events->World().Drag.Unsubscribe(_drag);
+      events->World().PointerUp.Unsubscribe(_up);
+    }
+  _down = _drag = _up = 0;
+  // A gesture cut short by deactivation ends like a lifted finger.
+  if (_processTouches) {
+    _processTouches = false;
+    if (BorderDrawLogic* logic = drawLogic.Get()) logic->OnPointerUp();
+    if (_sessionData) _sessionData->SendInputEndEvent();
+  }
+}
+
+void BorderDrawController::Init(SessionData& session) {
+  _sessionData = &session;
+  if (!drawLogic) drawLogic = GetComponent<BorderDrawLogic>();
+  if (BorderDrawLogic* logic = drawLogic.Get()) logic->Init(session);
+}
+
+void BorderDrawController::OnPointerDown(const PointerEventData& e) {
+  if (!_sessionData || !_sessionData->IsBorderPhaseState(BorderPhaseState::Draw)) return;
+  BorderDrawLogic* logic = drawLogic.Get();
+  if (!logic) return;
+  _sessionData->SendInputEvent();
+  _processTouches = true;
+  logic->OnPointerDown(e);
+}
+
+void BorderDrawController::OnDrag(const PointerEventData& e) {
+  if (!_processTouches) return;
+  if (BorderDrawLogic* logic = drawLogic.Get()) logic->OnDrag(e);
+}
+
+void BorderDrawController::OnPointerUp(const PointerEventData&) {
+  if (!_processTouches) return;
+  if (BorderDrawLogic* logic = drawLogic.Get()) logic->OnPointerUp();
+  _processTouches = false;
+  if (_sessionData) _sessionData->SendInputEndEvent();
+}
+
+}  // namespace cf

@@ -1,0 +1,93 @@
+#pragma once
+// Turns a finger path into the points of a border line: where a line may start, the path sampled
+// every 0.6 units, points refused in restricted zones or across solid level geometry, line ends
+// snapped onto free anchors, and finishing or cancelling the line when the finger lifts.
+//
+// Pointer positions are screen pixels; they are turned into points on the z = 0 plane through the
+// main camera, as the finger sees the level. Queries write into preallocated buffers, so drawing
+// allocates nothing per point.
+#include <array>
+#include <cstdint>
+
+#include "engine/math/Math.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/templates/Template.h"
+
+namespace cf {
+
+template <class T>
+class Fields;
+class BorderObject;
+class Camera;
+class HapticService;
+class SessionData;
+struct PointerEventData;
+
+class BorderDrawLogic : public Component {
+ public:
+  enum class ProcessPointResult {
+    Restricted = 0,                // the point was refused
+    Processed = 1,                 // a point was added
+    FinishDraw = 2,                // the line reached an end anchor and must finish
+    AnotherInteractiveObject = 3,  // the stroke began on an interactive button
+  };
+
+  static constexpr int kRaycastHits = 10;
+  static constexpr float kDefaultBorderRadius = 0.4f;
+  // The path test looks a little past the candidate point, so a wall just beyond it still counts.
+  static constexpr float kDirectionCheckOvershoot = 1.1f;
+
+  static void Describe(Fields<BorderDrawLogic>& f);
+
+  // The template of every new line (a BorderObject); its radius is the line's half-width.
+  TemplateRef borderTemplate;
+
+  void Awake() override;
+  // Resolves the layers the tests use and takes the game manager's haptic service.
+  void Init(SessionData& session);
+
+  void OnPointerDown(const PointerEventData& e);
+  void OnDrag(const PointerEventData& e);
+  void OnPointerUp();
+
+  void FinishDraw();
+  void ClearBorder();
+  ProcessPointResult ProcessPoint(Vec2 point, bool firstPoint);
+  // True when the point lies on a trigger tagged "InteractiveButton" on the default layer.
+  bool CheckActiveMechanics(Vec2 point);
+  bool CheckPointAllowed(Vec2 point);
+  bool CheckDirectionAllowed(Vec2 start, Vec2 end);
+  Vec2 ConvertToWorldPoint(const PointerEventData& e);
+  Vec2 ConvertToWorldPoint(Vec2 screen);
+
+  bool IsDrawing() const { return _isDrawing; }
+  BorderObject* CurrentBorder() const { return _currentBorder.Get(); }
+  float BorderRadius() const { return _borderRadius; }
+  float MinDistBetweenBorders() const { return _minDistBetweenBorders; }
+  std::uint32_t DrawRestrictionLayerMask() const { return _drawRestrictionLayerMask; }
+
+ private:
+  void ResolveLayers();
+  BorderObject* CreateBorder();
+  void LightPulse();
+
+  std::array<RaycastHit2D, kRaycastHits> _checkRaycastHit2Ds{};
+  float _minDistBetweenBorders = 0.6f;
+  bool _isDrawing = false;
+  Ref<BorderObject> _currentBorder;
+  Ref<Camera> _cam;
+  float _targetZ = 10.0f;
+  SessionData* _sessionData = nullptr;
+  std::uint32_t _anchorMask = 0;
+  int _noDrawLayer = -1;
+  int _allowDrawLayer = -1;
+  int _defaultLayer = 0;
+  std::uint32_t _drawRestrictionLayerMask = 0;
+  Ref<HapticService> _instanceHapticService;
+  float _borderRadius = kDefaultBorderRadius;
+  bool _layersResolved = false;
+};
+
+}  // namespace cf
