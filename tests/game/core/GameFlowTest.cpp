@@ -9,6 +9,7 @@
 #include "engine/physics/Physics2D.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/BigBall.h"
+#include "game/ui/LevelEndBanner.h"
 #include "game/core/BorderChunk.h"
 #include "game/core/ChunkConnector.h"
 #include "game/core/ChunkedLevel.h"
@@ -215,12 +216,14 @@ TEST_F(GameFlowTest, AChunkIsWonOrLostOnceAndOnlyWhileItsBallsFall) {
 TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   StartGame(R"({"levels":[{"borders":["TCC"]}]})");
   TakeAnalytics();
-  LogCapture log;
+  std::vector<LevelEndBanner::Outcome> outcomes;
+  SubscriptionId sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { outcomes.push_back(o); });
   gm->OnLatchRemoval();
   gm->OnBorderChunkWinConditionReached();
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1"}));
   EXPECT_EQ(session->GetStageNumber(), 1);
-  EXPECT_TRUE(log.Contains("level won with 0 stars"));
+  EXPECT_EQ(outcomes, (std::vector<LevelEndBanner::Outcome>{LevelEndBanner::Outcome::Win}));
+  EXPECT_EQ(GameData::Inst().GetCurrentLevelIndex(), 1) << "a won level moves the progress on";
 
   rt.runtime.NewScene("Test");
   StartGame(R"({"levels":[{"borders":["TCC"]}]})");
@@ -229,6 +232,7 @@ TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   gm->OnBorderFailConditionReached();
   EXPECT_TRUE(session->IsBorderPhaseState(BorderPhaseState::Fail));
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkFail 1", "LevelFail 1"}));
+  LevelEndBanner::Ended().Unsubscribe(sub);
 }
 
 TEST_F(GameFlowTest, SkipReportsTheSkippedLevelTwiceAndMovesOn) {
