@@ -28,10 +28,11 @@ BallsManager::SelectedStylesSource& StylesSource() {
   return source;
 }
 
+// Effects emit along their local +y axis; that axis is turned to point along `direction`.
 Quat FacingAlong(Vec2 direction) {
-  const Vec3 forward(direction.x, direction.y, 0.0f);
-  if (glm::length(forward) <= kEpsilon) return Quat(1, 0, 0, 0);
-  return math::LookRotation(glm::normalize(forward), Vec3(0, 0, -1));
+  const Vec3 d(direction.x, direction.y, 0.0f);
+  if (glm::length(d) <= kEpsilon) return Quat(1, 0, 0, 0);
+  return math::AngleAxis(math::SignedAngle(Vec2(0, 1), Vec2(d.x, d.y)), Vec3(0, 0, 1));
 }
 
 // Small balls of one template node and everything under it.

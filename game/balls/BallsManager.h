@@ -85,6 +85,7 @@ class BallsManager : public Component {
   void DestroyBall(SmallBall* ball);
   void DestroyBall(SmallBall* ball, IndexedBallsList& targetList);
 
+  // Effects are turned so that their emission axis (local +y) points along `direction`.
   void CreateBallPopEffect(Vec3 position, Vec2 direction, const Color& matColor);
   void CreateBallActivationEffect(Vec3 position, Vec2 direction, const Material& material);
   void CreateBallActivationEffect(Vec3 position, Vec2 direction, const Color& color);
