@@ -167,9 +167,26 @@ TEST_F(LevelsTest, MissingChunksFallBackWithTheirLoggedPaths) {
     for (std::size_t i = 0; i < c.chunkNames.size(); ++i)
       EXPECT_EQ(NameOf(level->GetChunkInfo(static_cast<int>(i))->GetChunk()->GetBehaviour()), c.chunkNames[i])
           << c.what;
-    if (c.chunkNames.size() == 1 && c.chunkNames[0] == "FallbackLasso")
+    if (c.chunkNames.size() == 1 && c.chunkNames[0] == "FallbackLasso") {
       EXPECT_TRUE(level->IsSoloLassoChunkedLevel()) << c.what;
+    }
   }
+}
+
+TEST_F(LevelsTest, AuthoringListsBuildWithTheSameRules) {
+  UseLevels(R"({"levels":[]})");
+  LevelsManager* lm = MakeLevelsManager();
+  ChunkedLevelInfo info;
+  info.lassoChunk = TemplateRef("Levels/Chunked/Lasso/TL");
+  info.borderChunks = {TemplateRef("Levels/Chunked/Border/TCC")};
+  lm->chunkedLevels.levels = {info};
+  ChunkedLevel* level = lm->InstantiateLevelFromManager(5);  // past the end: loops onto the one entry
+  ASSERT_EQ(level->GetChunksAmount(), 2);
+  EXPECT_NEAR(Y(level->GetChunkInfo(1)->GetBorderChunk()), -40.7f, 1e-4f);
+  LogCapture log;
+  lm->chunkedLevels.levels.clear();
+  EXPECT_TRUE(lm->InstantiateLevelFromManager(0)->IsSoloLassoChunkedLevel());
+  EXPECT_TRUE(log.Contains("Empty config. Fallback to lasso level", LogLevel::Error));
 }
 
 TEST_F(LevelsTest, ATemplateOfTheWrongKindIsReplacedByTheFallback) {

@@ -89,7 +89,9 @@ TEST_F(LoaderTest, AHeadlessRunGoesFromTheLoaderToTheFirstShippedLevel) {
   ASSERT_NE(level, nullptr);
   const int expectedChunks = static_cast<int>(levels[0].borders.size()) + (levels[0].lasso.empty() ? 0 : 1);
   EXPECT_EQ(level->GetChunksAmount(), expectedChunks);
-  if (!levels[0].lasso.empty()) EXPECT_EQ(level->GetLassoChunk()->GetObject()->Name(), levels[0].lasso);
+  if (!levels[0].lasso.empty()) {
+    EXPECT_EQ(level->GetLassoChunk()->GetObject()->Name(), levels[0].lasso);
+  }
   EXPECT_EQ(level->GetLastChunkInfo()->GetChunk()->GetBehaviour()->GetObject()->Name(), levels[0].borders.back());
 
   ASSERT_NE(GameManager::Instance(), nullptr);
