@@ -1,14 +1,95 @@
 #include "game/core/ConnectorBallsCompressor.h"
 
+#include <algorithm>
+
+#include "engine/physics/Collider2D.h"
+#include "engine/scene/SceneObject.h"
+#include "game/balls/BallLayersUtil.h"
 #include "game/balls/SmallBall.h"
 #include "game/core/ChunkConnector.h"
+#include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
+namespace {
 
-ConnectorBallsCompressor::ConnectorBallsCompressor(ChunkConnector* connector) : _connector(connector) {}
+// Enough for every ball of a level, so that the set never grows during play.
+constexpr std::size_t kReservedBalls = 256;
+
+// The ball behind a collider: the collider's own object, or the object of the body it belongs to.
+SmallBall* BallOf(Collider2D* collider, bool& onBallLayer) {
+  onBallLayer = false;
+  if (!collider) return nullptr;
+  SceneObject* obj = collider->GetObject();
+  SceneObject* bodyObj = collider->BodyObject();
+  onBallLayer = BallLayersUtil::HasBallLayer(*obj) || (bodyObj && BallLayersUtil::HasBallLayer(*bodyObj));
+  if (!onBallLayer) return nullptr;
+  if (SmallBall* b = obj->GetComponent<SmallBall>()) return b;
+  return bodyObj ? bodyObj->GetComponent<SmallBall>() : nullptr;
+}
+
+}  // namespace
+
+ConnectorBallsCompressor::ConnectorBallsCompressor(ChunkConnector* connector)
+    : _connector(connector), _self(std::make_shared<ConnectorBallsCompressor*>(this)) {
+  _ballsInConnector.reserve(kReservedBalls);
+  if (!connector) return;
+  std::weak_ptr<ConnectorBallsCompressor*> weak = _self;
+  if (CollisionDetector* intake = connector->entranceDetector.Get())
+    intake->SetTriggerListeners(
+        [weak](Collider2D* c) {
+          if (auto self = weak.lock(); self && *self) (*self)->OnIntakeEnter(c);
+        },
+        nullptr);
+  if (CollisionDetector* outlet = connector->exitDetector.Get())
+    outlet->SetTriggerListeners(
+        [weak](Collider2D* c) {
+          if (auto self = weak.lock(); self && *self) (*self)->OnOutletEnter(c);
+        },
+        nullptr);
+}
+
+ConnectorBallsCompressor::~ConnectorBallsCompressor() { *_self = nullptr; }
+
+bool ConnectorBallsCompressor::IsCompressed(const SmallBall* ball) const {
+  return ball && std::find(_ballsInConnector.begin(), _ballsInConnector.end(), ball->Id()) != _ballsInConnector.end();
+}
+
+bool ConnectorBallsCompressor::Add(SmallBall* ball) {
+  if (IsCompressed(ball)) return false;
+  _ballsInConnector.push_back(ball->Id());
+  ball->ScaleColliderRadius(CompressRate);
+  return true;
+}
+
+bool ConnectorBallsCompressor::Remove(const SmallBall* ball) {
+  auto it = std::find(_ballsInConnector.begin(), _ballsInConnector.end(), ball->Id());
+  if (it == _ballsInConnector.end()) return false;
+  *it = _ballsInConnector.back();
+  _ballsInConnector.pop_back();
+  return true;
+}
 
 void ConnectorBallsCompressor::RegisterCompressedBalls(const std::vector<SmallBall*>& balls) {
-  for (SmallBall* b : balls) _ballsInConnector.emplace_back(b);
+  for (SmallBall* b : balls)
+    if (b) Add(b);
+}
+
+void ConnectorBallsCompressor::OnIntakeEnter(Collider2D* other) {
+  if (!_active || !other) return;
+  bool onBallLayer = false;
+  SmallBall* ball = BallOf(other, onBallLayer);
+  if (onBallLayer) {
+    // A ball-layer body without a small ball (a bubble's sphere) is neither a ball nor a stranger.
+    if (ball && Add(ball)) OnBallEntered.Raise(ball);
+    return;
+  }
+  OnNonBallEntered.Raise(other);
+}
+
+void ConnectorBallsCompressor::OnOutletEnter(Collider2D* other) {
+  bool onBallLayer = false;
+  SmallBall* ball = BallOf(other, onBallLayer);
+  if (ball && Remove(ball)) ball->ResetColliderRadius();
 }
 
 }  // namespace cf

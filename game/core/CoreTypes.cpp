@@ -2,13 +2,20 @@
 #include "game/GameTypes.h"
 #include "game/core/BorderChunk.h"
 #include "game/core/ChunkConnector.h"
+#include "game/core/ChunkNameDisplayer.h"
 #include "game/core/ChunkedLevel.h"
+#include "game/core/ConnectorDeadZone.h"
+#include "game/core/FinishCup.h"
+#include "game/core/FinishCupCat.h"
 #include "game/core/FinishCupsManager.h"
 #include "game/core/FinishTrigger.h"
 #include "game/core/GameManager.h"
 #include "game/core/LassoChunk.h"
 #include "game/core/LevelsManager.h"
 #include "game/core/LoaderController.h"
+#include "game/core/StageDisplayer.h"
+#include "game/mechanics/Bomb.h"
+#include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
 void RegisterCoreTypes() {
@@ -20,6 +27,17 @@ void RegisterCoreTypes() {
   RegisterComponent<ChunkConnector>("ChunkConnector");
   RegisterComponent<FinishTrigger>("FinishTrigger");
   RegisterComponent<FinishCupsManager>("FinishCupsManager");
+  RegisterComponent<FinishCup>("FinishCup");
+  RegisterComponent<FinishCupCat>("FinishCupCat");
+  RegisterComponent<ConnectorDeadZone>("ConnectorDeadZone");
+  RegisterComponent<StageDisplayer>("StageDisplayer");
+  RegisterComponent<StageDisplayerElement>("StageDisplayerElement");
+  RegisterComponent<ChunkNameDisplayer>("ChunkNameDisplayer");
+  // The relays and the bomb the connectors and the cup are built with (mechanics has no
+  // registration of its own yet).
+  RegisterComponent<CollisionDetector>("CollisionDetector");
+  RegisterComponent<CollisionDetectorOnlyEnter>("CollisionDetectorOnlyEnter");
+  RegisterComponent<Bomb>("Bomb");
   RegisterComponent<LoaderController>("LoaderController");
 }
 }  // namespace cf

@@ -1,0 +1,26 @@
+#pragma once
+// Debug panel line: the name of the current chunk's object, kept current as the run moves on.
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace cf {
+
+template <class T>
+class Fields;
+class Text;
+class SessionData;
+
+class ChunkNameDisplayer : public Component {
+ public:
+  static void Describe(Fields<ChunkNameDisplayer>& f);
+
+  void Init(SessionData& session);
+  void RefreshChunkName();
+
+  Ref<Text> levelName;
+
+ private:
+  SessionData* _sessionData = nullptr;
+};
+
+}  // namespace cf
