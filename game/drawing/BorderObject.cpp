@@ -192,8 +192,7 @@ void BorderObject::Joint(Anchor* anchor) {
 }
 
 void BorderObject::CreatePolyCollider(std::span<const Vec2> points) {
-  PolygonCollider2D* collider = polyCollider.Get();
-  if (!collider) return;
+  if (!polyCollider) return;
   const std::size_t n = points.size();
   if (n < 2) {
     RemovePolyCollider();
@@ -208,12 +207,54 @@ void BorderObject::CreatePolyCollider(std::span<const Vec2> points) {
     _outline[i] = points[i] + left * radius;
     _outline[2 * n - 1 - i] = points[i] + right * radius;
   }
-  collider->SetPoints(_outline);
-  if (!collider->Enabled()) collider->SetEnabled(true);
+  // Each run of the band is one collider; runs share the outline vertices of their joint point,
+  // so together they close without a seam. A run whose vertices did not change keeps its shapes.
+  const std::size_t segments = n - 1;
+  const std::size_t runs = (segments + kSegmentsPerCollider - 1) / kSegmentsPerCollider;
+  for (std::size_t r = 0; r < runs; ++r) {
+    const std::size_t a = r * kSegmentsPerCollider;
+    const std::size_t b = std::min(a + kSegmentsPerCollider, n - 1);
+    _runOutline.clear();
+    for (std::size_t i = a; i <= b; ++i) _runOutline.push_back(_outline[i]);
+    for (std::size_t i = b + 1; i-- > a;) _runOutline.push_back(_outline[2 * n - 1 - i]);
+    PolygonCollider2D* collider = BandCollider(r);
+    if (!collider) return;
+    if (collider->Points() != _runOutline) collider->SetPoints(_runOutline);
+    if (!collider->Enabled()) collider->SetEnabled(true);
+  }
+  for (std::size_t r = runs; r < _bandColliders.size(); ++r)
+    if (PolygonCollider2D* collider = _bandColliders[r].Get(); collider && collider->Enabled())
+      collider->SetEnabled(false);
+}
+
+PolygonCollider2D* BorderObject::BandCollider(std::size_t run) {
+  PolygonCollider2D* first = polyCollider.Get();
+  if (!first) return nullptr;
+  if (_bandColliders.empty()) _bandColliders.push_back(first);
+  while (_bandColliders.size() <= run) {
+    auto* extra = GetObject()->AddComponent<PolygonCollider2D>();
+    extra->SetTrigger(first->IsTrigger());
+    extra->SetOffset(first->Offset());
+    extra->SetFriction(first->Friction());
+    extra->SetBounciness(first->Bounciness());
+    extra->SetDensity(first->Density());
+    _bandColliders.push_back(extra);
+  }
+  return _bandColliders[run].Get();
+}
+
+int BorderObject::ActiveColliderCount() const {
+  int count = 0;
+  for (const Ref<PolygonCollider2D>& c : _bandColliders)
+    if (c && c->Enabled()) ++count;
+  if (_bandColliders.empty() && polyCollider && polyCollider->Enabled() && !polyCollider->Points().empty()) ++count;
+  return count;
 }
 
 void BorderObject::RemovePolyCollider() {
   if (PolygonCollider2D* collider = polyCollider.Get()) collider->SetEnabled(false);
+  for (const Ref<PolygonCollider2D>& c : _bandColliders)
+    if (PolygonCollider2D* collider = c.Get()) collider->SetEnabled(false);
 }
 
 Vec3 BorderObject::GetPolyColliderPoint() const {

@@ -37,6 +37,9 @@ class BorderObject : public Component {
   static constexpr float kMassPerLength = 0.5f;
   // Tolerance of the simplified path the cut effect runs along (world units).
   static constexpr float kCutEffectTolerance = 1.0f;
+  // The collision band is split into runs of this many segments, one polygon collider each, so
+  // that a new point rebuilds the last run or two instead of the whole line.
+  static constexpr std::size_t kSegmentsPerCollider = 16;
 
   static void Describe(Fields<BorderObject>& f);
 
@@ -45,7 +48,7 @@ class BorderObject : public Component {
   Ref<VolumeLineRenderer> volumeRenderer;
   Ref<VolumeLineRenderer> disableVolumeRenderer;  // the refused stretch while drawing
   TemplateRef simpleParticleSystem;               // the effect that follows the drawing tip
-  Ref<PolygonCollider2D> polyCollider;
+  Ref<PolygonCollider2D> polyCollider;  // the band's first run; later runs are added beside it
   Ref<ParticleSystem> cutParticles;  // played where the border is cut; lives in world space
   float radius = 0.4f;               // half-width of the line, visual and collision
 
@@ -93,6 +96,10 @@ class BorderObject : public Component {
   void Joint(Anchor* anchor);
   void CreatePolyCollider(std::span<const Vec2> points);
   void CreatePolyColliderFromEdgePoints() { CreatePolyCollider(_edgePoints); }
+  // The whole band as last built: 2 x points vertices, left side forward, right side back.
+  const std::vector<Vec2>& Outline() const { return _outline; }
+  // Colliders that hold a part of the band now.
+  int ActiveColliderCount() const;
   // Redraws the tube from the points with no rounding at either end.
   void CreateDrawLine();
   // Moves the tip effect to `point`.
@@ -107,6 +114,7 @@ class BorderObject : public Component {
 
  private:
   void RemovePolyCollider();
+  PolygonCollider2D* BandCollider(std::size_t run);
   void InsertRoundingPoints(Vec2 from, Vec2 toward, int insertAt, bool countDown);
   void SplitAt(int k);
   void PlayCutEffectAt(Vec2 worldPoint);
@@ -126,6 +134,8 @@ class BorderObject : public Component {
 
   const Template* _sourceTemplate = nullptr;
   std::vector<Vec2> _outline;       // work list of the collision band
+  std::vector<Vec2> _runOutline;    // one run of it
+  std::vector<Ref<PolygonCollider2D>> _bandColliders;
   std::vector<Vec2> _removedPoints;  // the part cut off, for the effect
   std::vector<Vec2> _effectPath;     // its simplified path
   std::vector<int> _rdpStack;

@@ -1,6 +1,8 @@
 #include "game/drawing/VolumeLineRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -89,6 +91,8 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
   _tmpTriangles.resize(static_cast<std::size_t>(6 * s * (n - 1)));
 
   const Vec2* p = points.data();
+  Vec2 prevD(0.0f), prevM(0.0f), prevEndAxis(1.0f, 0.0f);
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   float u = 0.0f;
   std::size_t vi = 0, ti = 0;
   for (int k = 0; k < n - 1; ++k) {
@@ -102,9 +106,18 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
     const Vec2 q = k > 0 ? p[k] - p[k - 1] : d;
 
     // Rings stand on the bisector of the two segments they join, so neighbouring segments share
-    // their ring exactly and the tube has no gaps or overlaps at the bends.
-    const Vec2 startAxis = UnitAt(AngleOf(q) + 0.5f * SignedAngleOf(q, d));
+    // their ring exactly and the tube has no gaps or overlaps at the bends. A segment's start ring
+    // is usually the previous one's end ring: the trigonometry is done once per ring.
+    Vec2 startAxis;
+    if (k > 0 && q == prevD && d == prevM) {
+      startAxis = prevEndAxis;
+    } else {
+      startAxis = UnitAt(AngleOf(q) + 0.5f * SignedAngleOf(q, d));
+    }
     const Vec2 endAxis = UnitAt(AngleOf(d) + 0.5f * SignedAngleOf(d, m));
+    prevD = d;
+    prevM = m;
+    prevEndAxis = endAxis;
     const Vec2 startNormal = math::Perpendicular(startAxis);
     const Vec2 endNormal = math::Perpendicular(endAxis);
 
@@ -142,6 +155,10 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
       vi += 4;
       ti += 6;
     }
+    // The rings' extents bound the segment: its centre points plus the radius on every axis.
+    const float rMax = std::max(r0, r1);
+    lo = glm::min(lo, Vec3(glm::min(a, b) - Vec2(rMax), -rMax));
+    hi = glm::max(hi, Vec3(glm::max(a, b) + Vec2(rMax), rMax));
     const Vec3& first = _tmpVertices[segmentFirst];
     const Vec3& fourth = _tmpVertices[segmentFirst + 3];
     const float du = kUvPerLength * glm::length(Vec2(fourth) - Vec2(first));
@@ -163,7 +180,7 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
   _mesh->EditNormals().assign(_tmpNormals.begin(), _tmpNormals.end());
   _mesh->EditUV().assign(_tmpUV.begin(), _tmpUV.end());
   _mesh->EditTriangles(0).assign(_tmpTriangles.begin(), _tmpTriangles.end());
-  _mesh->RecalculateBounds();
+  _mesh->SetBounds(Bounds::FromMinMax(lo, hi));
   _mesh->MarkChanged();
 }
 

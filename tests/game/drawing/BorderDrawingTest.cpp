@@ -49,7 +49,8 @@ TEST_F(BorderDrawingTest, ADragOfOneAndAHalfAddsTwoPointsAndKeepsTheRestPending)
   EXPECT_NEAR(border->GetLastPoint().x, 1.8f, 1e-4f);
   // The tube follows every point, the collision band too.
   EXPECT_EQ(border->volumeRenderer->VertexCount(), 4 * 8 * 7);
-  EXPECT_EQ(border->polyCollider->Points().size(), 16u);
+  EXPECT_EQ(border->Outline().size(), 16u);
+  EXPECT_EQ(border->ActiveColliderCount(), 1);
   Release(Vec2(1.81f, 0));
   EXPECT_EQ(session->GetLevelLinesCount(), 2);
 }
@@ -63,6 +64,41 @@ TEST_F(BorderDrawingTest, AStrokeJustOverOneStepBecomesACountedWall) {
   EXPECT_EQ(border->GetPointsAmount(), 10);
   EXPECT_EQ(session->GetLevelLinesCount(), 2);
   EXPECT_FALSE(logic->IsDrawing());
+}
+
+TEST_F(BorderDrawingTest, TheCollisionBandIsBuiltInRunsAndANewPointRebuildsOnlyTheLast) {
+  StartChunk(3);
+  std::string err;
+  BorderObject* border = Instantiate(*TemplateLibrary::Load("Templates/Drawing/Border", &err))->GetComponent<BorderObject>();
+  border->Init(Vec2(-8, 0));
+  for (int i = 0; i < 36; ++i) border->AddPoint(Vec2(-8.0f + 0.6f * i, std::sin(0.3f * i)));
+  const int n = border->GetPointsAmount();  // 40: 36 and the 4 start rounding points
+  ASSERT_EQ(n, 40);
+  EXPECT_EQ(border->ActiveColliderCount(), 3);  // 39 segments in runs of 16
+  // The runs share their joint points: 2 x 17 + 2 x 17 + 2 x 8 vertices.
+  std::vector<PolygonCollider2D*> colliders;
+  border->GetObject()->GetComponents(colliders);
+  ASSERT_EQ(colliders.size(), 3u);
+  EXPECT_EQ(colliders[0]->Points().size(), 34u);
+  EXPECT_EQ(colliders[2]->Points().size(), 16u);
+  EXPECT_EQ(colliders[0]->Points().front(), border->Outline().front());
+  EXPECT_EQ(colliders[1]->Points().front(), border->Outline()[16]);
+  const std::vector<Vec2> firstRun = colliders[0]->Points();
+  const std::vector<Vec2> secondRun = colliders[1]->Points();
+  border->AddPoint(Vec2(14, 1));
+  EXPECT_EQ(colliders[0]->Points(), firstRun);
+  EXPECT_EQ(colliders[1]->Points(), secondRun);
+  EXPECT_EQ(colliders[2]->Points().size(), 18u);
+  // Balls meet the band anywhere along it.
+  Physics2D::SyncTransforms();
+  for (int i = 0; i < n; i += 3) {
+    const Vec2 p = border->EdgePoints()[static_cast<std::size_t>(i)];
+    EXPECT_NE(Physics2D::OverlapPoint(p + Vec2(0, 0.2f), Layers::Mask(Layers::NameToLayer("Border"))), nullptr) << i;
+  }
+  border->CutWithoutEffect(10);
+  EXPECT_EQ(border->ActiveColliderCount(), 1);
+  border->CutWithoutEffect(1);
+  EXPECT_EQ(border->ActiveColliderCount(), 0);
 }
 
 TEST_F(BorderDrawingTest, StartRoundingPointsTakeAQuarterOfTheFirstStepAtMost0_15) {
@@ -287,7 +323,7 @@ TEST_F(BorderDrawingTest, CuttingAFreeLineTakesTheShorterEnd) {
       EXPECT_EQ(static_cast<int>(after.size()), n - 4);
       for (const Vec2& p : after) EXPECT_LE(p.x, before[static_cast<std::size_t>(n - 5)].x + 1e-5f);
     }
-    EXPECT_EQ(border->polyCollider->Points().size(), 2 * after.size());
+    EXPECT_EQ(border->Outline().size(), 2 * after.size());
     EXPECT_EQ(border->volumeRenderer->VertexCount(), 4 * 8 * static_cast<int>(after.size() - 1));
     rt.Frames(3);  // the cut effect runs over the removed part
     Destroy(border->GetObject());
