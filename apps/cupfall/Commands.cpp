@@ -99,6 +99,16 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   GameHost host;
   if (!host.Boot(h, error)) return r;
   if (!AttachPlayback(host, r.level, o.solution, o.replay, error)) return r;
+  Replay recorded;
+  if (!o.recordReplay.empty()) {
+    recorded.level = r.level;
+    recorded.seed = h.seed;
+    recorded.width = h.width;
+    recorded.height = h.height;
+    std::unique_ptr<InputSource> inner = host.GetInput().TakeSource();
+    if (!inner) inner = std::make_unique<ScriptedInput>();
+    host.GetInput().SetSource(std::make_unique<RecordingInput>(std::move(inner), recorded));
+  }
   LevelEndBanner::Outcome outcome = LevelEndBanner::Outcome::None;
   SubscriptionId sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome out) {
     if (outcome == LevelEndBanner::Outcome::None) outcome = out;
@@ -117,6 +127,7 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   if (outcome == LevelEndBanner::Outcome::Win) r.result = "win";
   else if (outcome == LevelEndBanner::Outcome::Fail) r.result = "fail";
   LevelEndBanner::Ended().Unsubscribe(sub);
+  if (!o.recordReplay.empty() && !SaveReplay(o.recordReplay, recorded, error)) return r;
   ok = true;
   return r;
 }

@@ -13,6 +13,7 @@ struct RunOptions {
   bool all = false;
   bool solution = false;
   std::string replay;
+  std::string recordReplay;  // write the pointer events of the run to this replay file
   double maxSeconds = 240.0;
 };
 

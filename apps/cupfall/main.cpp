@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   sol->excludes(rep);
   runCmd->add_option("--seed", run.host.seed, "Random seed (default 1)");
   runCmd->add_option("--max-seconds", run.maxSeconds, "Give up after this many simulated seconds");
+  runCmd->add_option("--record-replay", run.recordReplay, "Also write the run's pointer events to a replay file");
 
   RenderOptions render;
   CLI::App* renderCmd = app.add_subcommand("render", "Render a frame of a level at a simulated time to a PNG");

@@ -71,6 +71,8 @@ class PointerInput {
   static PointerInput* Current();
 
   void SetSource(std::unique_ptr<InputSource> source);
+  // Hands the current source over (to wrap it, say); the pointer reads nothing until a new one is set.
+  std::unique_ptr<InputSource> TakeSource() { return std::move(_source); }
   InputSource* Source() const { return _source.get(); }
   // Replaces the source with a fresh script and returns it.
   ScriptedInput& UseScript();
