@@ -42,8 +42,12 @@ TEST_F(DrawingReplayTest, AStrokeBecomesAWallThatBallsBounceOn) {
   options.samples = 4;
   std::string err;
   window = Window::Open(options, &err);
-  if (window) window->Attach(rt.runtime);
-  else std::printf("no offscreen OpenGL here (%s): the replay runs without a picture\n", err.c_str());
+  if (window) {
+    window->Attach(rt.runtime);
+    window->Pipeline()->enabled = false;  // software GL is slow: only the picture's frame is drawn
+  } else {
+    std::printf("no offscreen OpenGL here (%s): the replay runs without a picture\n", err.c_str());
+  }
 
   StartChunk(2);
   camera->backgroundColor = Color::FromBytes(0x2B, 0x2F, 0x4E);
@@ -103,6 +107,10 @@ TEST_F(DrawingReplayTest, AStrokeBecomesAWallThatBallsBounceOn) {
   }
   EXPECT_GT(landed, 15) << "balls resting on or rolling along the wall";
   if (window) {
+    rt.Frames(15);  // the landing's speed trails fade
+    window->Pipeline()->enabled = true;
+    rt.Frames(1);
+    window->Pipeline()->enabled = false;
     const std::string file = "drawing_replay.png";
     ASSERT_TRUE(window->Pipeline()->SaveScreenshot(file, &err)) << err;
     std::printf("saved %s\n", file.c_str());
