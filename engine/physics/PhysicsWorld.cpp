@@ -850,7 +850,7 @@ void WorldImpl::WriteBackAndCollectStays() {
       }
       Collider2D* A = ColliderOf(fa);
       Collider2D* B = ColliderOf(fb);
-      if (!A || !B || !((ListenMask(*A) | ListenMask(*B)) & 1u)) continue;
+      if (!A || !B || !((ListenMask(*A) | ListenMask(*B)) & 4u)) continue;
       PendingEvent& e = _stays.emplace_back();
       e = PendingEvent();
       e.kind = PendingEvent::CollisionStay;
@@ -872,7 +872,7 @@ void WorldImpl::CollectTriggerStays() {
     const bool activeT = bt->GetType() != b2_staticBody && bt->IsAwake();
     const bool activeO = bo->GetType() != b2_staticBody && bo->IsAwake();
     if (!activeT && !activeO) continue;
-    if (!((ListenMask(*T) | ListenMask(*O)) & 2u)) continue;
+    if (!((ListenMask(*T) | ListenMask(*O)) & 8u)) continue;
     PendingEvent& e = _stays.emplace_back();
     e = PendingEvent();
     e.kind = PendingEvent::TriggerStay;
@@ -1035,6 +1035,8 @@ std::uint8_t WorldImpl::ScanListeners(const SceneObject* obj) {
     const std::uint32_t f = k->Type().callbacks;
     if (f & kCallbackCollision) m |= 1u;
     if (f & kCallbackTrigger) m |= 2u;
+    if (f & kCallbackCollisionStay) m |= 4u;
+    if (f & kCallbackTriggerStay) m |= 8u;
   }
   return m;
 }
@@ -1066,7 +1068,9 @@ void WorldImpl::CollectRecipients(const Collider2D& c, const EventSide& side, st
 void WorldImpl::Deliver(const PendingEvent& e) {
   if (_tearingDown) return;
   const bool trigger = e.IsTrigger();
-  const std::uint32_t flag = trigger ? kCallbackTrigger : kCallbackCollision;
+  const bool stay = e.kind == PendingEvent::CollisionStay || e.kind == PendingEvent::TriggerStay;
+  const std::uint32_t flag = stay ? (trigger ? kCallbackTriggerStay : kCallbackCollisionStay)
+                                  : (trigger ? kCallbackTrigger : kCallbackCollision);
   for (int sideIndex = 0; sideIndex < 2; ++sideIndex) {
     const bool sideA = sideIndex == 0;
     const EventSide& own = sideA ? e.a : e.b;

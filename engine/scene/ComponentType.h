@@ -18,6 +18,10 @@ enum ComponentCallback : std::uint32_t {
   kCallbackLateUpdate = 1u << 2,
   kCallbackCollision = 1u << 3,
   kCallbackTrigger = 1u << 4,
+  // Overrides of the stay callbacks alone: a stay is reported every step for every touching pair,
+  // so it is only worth collecting for the types that want it.
+  kCallbackCollisionStay = 1u << 5,
+  kCallbackTriggerStay = 1u << 6,
 };
 
 struct ComponentType {

@@ -12,10 +12,12 @@ constexpr std::uint32_t CallbackFlags() {
   if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) f |= kCallbackFixedUpdate;
   if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) f |= kCallbackLateUpdate;
   if (!std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Component::*)(const Collision2D&)>) f |= kCallbackCollision;
-  if (!std::is_same_v<decltype(&T::OnCollisionStay2D), void (Component::*)(const Collision2D&)>) f |= kCallbackCollision;
+  if (!std::is_same_v<decltype(&T::OnCollisionStay2D), void (Component::*)(const Collision2D&)>)
+    f |= kCallbackCollision | kCallbackCollisionStay;
   if (!std::is_same_v<decltype(&T::OnCollisionExit2D), void (Component::*)(const Collision2D&)>) f |= kCallbackCollision;
   if (!std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D*)>) f |= kCallbackTrigger;
-  if (!std::is_same_v<decltype(&T::OnTriggerStay2D), void (Component::*)(Collider2D*)>) f |= kCallbackTrigger;
+  if (!std::is_same_v<decltype(&T::OnTriggerStay2D), void (Component::*)(Collider2D*)>)
+    f |= kCallbackTrigger | kCallbackTriggerStay;
   if (!std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D*)>) f |= kCallbackTrigger;
   return f;
 }
