@@ -1,8 +1,10 @@
 #pragma once
-// Sets up the lasso of a run that starts in the lasso chunk. The lasso itself (drawing, chain,
-// squeeze) comes with the lasso feature; so far this keeps what it is given.
+// Sets up the lasso of a run that starts in the lasso chunk: copies the lasso template (its game
+// controller with generator, logic and preview line) and gives the drawing object the input
+// component that turns a finger stroke into the loop.
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/templates/Template.h"
 
 namespace cf {
 
@@ -18,11 +20,13 @@ class LassoChanger : public Component {
   static void Describe(Fields<LassoChanger>& f);
 
   void Init(SessionData& session, LassoPhaseListener& listener);
-  // The controller of the lasso for this run; null until the lasso feature is built.
+  // The controller of this run's lasso, or null (logged) when the lasso template cannot be made.
+  // Call once, after Init.
   ILassoGameController* CreateLassoGameController();
   // The object that receives the drawing touches.
   SceneObject* LassoDrawObject() const { return lassoDrawObject.Get(); }
 
+  TemplateRef lassoTemplate;  // holds a LassoGameController
   Ref<SceneObject> lassoDrawObject;
 
  private:

@@ -1,6 +1,28 @@
-#include "game/GameTypes.h"
 #include "engine/templates/TypeRegistry.h"
+#include "game/GameTypes.h"
+#include "game/lasso/LassoChanger.h"
+#include "game/lasso/LassoDrawController.h"
+#include "game/lasso/LassoElement.h"
+#include "game/lasso/LassoGameController.h"
+#include "game/lasso/LassoGenerator.h"
+#include "game/lasso/LassoLogic.h"
+#include "game/lasso/LassoObject.h"
+#include "game/lasso/LassoStartPoint.h"
+#include "game/mechanics/Obstacle.h"
+#include "game/mechanics/ObstacleCriticalCollider.h"
 
 namespace cf {
-void RegisterLassoTypes() {}
+void RegisterLassoTypes() {
+  RegisterComponent<LassoChanger>("LassoChanger");
+  RegisterComponent<LassoGameController>("LassoGameController");
+  RegisterComponent<LassoGenerator>("LassoGenerator");
+  RegisterComponent<LassoLogic>("LassoLogic");
+  RegisterComponent<LassoObject>("LassoObject");
+  RegisterComponent<LassoElement>("LassoElement");
+  RegisterComponent<LassoStartPoint>("LassoStartPoint");
+  RegisterComponent<LassoDrawController>("LassoDrawController");
+  // The obstacles of the lasso chunk, whose contract the lasso relies on.
+  RegisterComponent<Obstacle>("Obstacle");
+  RegisterComponent<ObstacleCriticalCollider>("ObstacleCriticalCollider");
+}
 }  // namespace cf
