@@ -99,71 +99,81 @@ def sub3(a, b):
 def face_mesh(cat=False):
     """The face, flat in its x-y plane, facing -z (the camera)."""
     m = MeshBuilder()
-    SUBS = ["cheek", "dark", "sclera", "pupil", "sparkle", "lid", "lash", "mouth", "tongue", "nose"]
     eye_y = 0.32
     eyes = [(-0.92, eye_y), (0.92, eye_y)]
     rx, ry = (0.56, 0.7) if cat else (0.6, 0.66)
     ring = 0.08
     pupil = (0.24, 0.44) if cat else (0.36, 0.38)
     look = 0.22  # how far the pupils travel each way
-    bounce = 0.13  # eye bounce: the eyes swell by this fraction and rise a little
+    bounce = 0.12  # eye bounce: how far the eyes hop up
 
-    def eye_deltas(c, p, pupil_part=False, lid_blink=None, happy=None):
-        d = {}
-        # Bounce: swell about the eye centre.
-        d["EyeBounce"] = ((p[0] - c[0]) * bounce, (p[1] - c[1]) * bounce + 0.05, 0.0)
-        if pupil_part:
+    def closed_y(c, x, R):
+        # A shut eye is a soft downward curve.
+        u = max(-1.0, min(1.0, (x - c[0]) / R))
+        return c[1] - 0.1 - 0.12 * (1 - u * u)
+
+    def arch_y(c, x, R):
+        # The cat's eyes close onto an arch: a slow blink lowers the top onto it, contentment
+        # raises the bottom onto it, both together leave a "^".
+        u = max(-1.0, min(1.0, (x - c[0]) / R))
+        return c[1] + 0.02 + 0.3 * (1 - u * u)
+
+    def part_deltas(c, R, p, look_part, edge):
+        """Deltas of an eye vertex; `edge` is how far a rim vertex sits outside the closing line."""
+        d = {"EyeBounce": (0.0, bounce, 0.0)}
+        if look_part:
             d["EyeVertical"] = (0.0, 2.0 * look, 0.0)
             d["EyeToLeft"] = (look, 0.0, 0.0)
             d["EyeToRight"] = (-look, 0.0, 0.0)
-        if lid_blink is not None:
-            d["Blinking"] = lid_blink
-        if happy is not None:
-            d["Happy"] = happy
+        if cat:
+            a = arch_y(c, p[0], R)
+            if p[1] >= a:
+                d["Blinking"] = (0.0, a + edge - p[1], 0.0)
+            else:
+                d["Happy"] = (0.0, a - edge - p[1], 0.0)
         return d
 
     for c in eyes:
-        # Outline, white, pupil, sparkles.
-        disc(m, "dark", c, rx + ring, ry + ring, -0.01, 32, lambda p, ctr, c=c: eye_deltas(c, p))
-        disc(m, "sclera", c, rx, ry, -0.02, 32, lambda p, ctr, c=c: eye_deltas(c, p))
+        R = rx + ring
+
+        def ring_d(p, centre, c=c):
+            d = part_deltas(c, R, p, False, 0.0 if centre else 0.05)
+            if not cat:
+                top = p[1] >= c[1] and not centre
+                target = closed_y(c, p[0], R) + (0.05 if top else (0.0 if centre else -0.05))
+                d["Blinking"] = (0.0, target - p[1], 0.0)
+            return d
+        disc(m, "dark", c, R, ry + ring, -0.01, 40, ring_d)
+
+        def sclera_d(p, centre, c=c):
+            d = part_deltas(c, R, p, False, 0.0)
+            if not cat:
+                d["Blinking"] = (0.0, closed_y(c, p[0], R) - p[1], 0.0)
+            return d
+        disc(m, "sclera", c, rx, ry, -0.02, 40, sclera_d)
+
         pc = (c[0], c[1] - look)
-        disc(m, "pupil", pc, pupil[0], pupil[1], -0.03, 28, lambda p, ctr, c=c: eye_deltas(c, p, True))
-        disc(m, "sparkle", (pc[0] + 0.13, pc[1] + 0.15), 0.12, 0.12, -0.04, 16,
-             lambda p, ctr, c=c: eye_deltas(c, p, True))
-        disc(m, "sparkle", (pc[0] - 0.1, pc[1] - 0.14), 0.055, 0.055, -0.04, 12,
-             lambda p, ctr, c=c: eye_deltas(c, p, True))
-        # Upper lid: collapsed onto the top of the outline; blinking pulls its lower edge down
-        # over the whole eye. Its lash line rides on that edge.
-        R = (rx + ring + 0.03, ry + ring + 0.03)
-        n = 24
-        top = [(c[0] + math.cos(math.pi * (1 - i / n)) * R[0], c[1] + math.sin(math.pi * (1 - i / n)) * R[1])
-               for i in range(n + 1)]
-        lower_closed = [(p[0], c[1] - (p[1] - c[1]) * 1.02) for p in top]
-        top_d = [eye_deltas(c, p) for p in top]
-        bot_d = [eye_deltas(c, p, lid_blink=sub3(q, p)) for p, q in zip(top, lower_closed)]
-        strip(m, "lid", top, top, -0.05, top_d, bot_d)
-        lash_top = top
-        lash_bot = [(p[0], p[1] - 0.001) for p in top]
-        lash_d_top = [eye_deltas(c, p, lid_blink=sub3(q, p)) for p, q in zip(top, lower_closed)]
-        lash_d_bot = [eye_deltas(c, p, lid_blink=(q[0] - p[0], q[1] - p[1] - 0.09, 0.0)) for p, q in zip(top, lower_closed)]
-        strip(m, "lash", lash_top, lash_bot, -0.06, lash_d_top, lash_d_bot)
-        if cat:
-            # Lower lid: content cats squint; happiness raises it into a smiling arc.
-            bottom = [(c[0] + math.cos(math.pi * (1 + i / n)) * R[0], c[1] + math.sin(math.pi * (1 + i / n)) * R[1])
-                      for i in range(n + 1)]
-            raised = [(p[0], c[1] + 0.05 + 0.32 * (1 - ((p[0] - c[0]) / R[0]) ** 2)) for p in bottom]
-            b_d = [eye_deltas(c, p) for p in bottom]
-            r_d = [eye_deltas(c, p, happy=sub3(q, p)) for p, q in zip(bottom, raised)]
-            strip(m, "lid", bottom, bottom, -0.05, r_d, b_d)
-            line_d = [eye_deltas(c, p, happy=(q[0] - p[0], q[1] - p[1] + 0.09, 0.0)) for p, q in zip(bottom, raised)]
-            strip(m, "lash", bottom, [(p[0], p[1] + 0.001) for p in bottom], -0.06, line_d, r_d)
+        for part, centre_at, size, z, n in (("pupil", (pc[0], pc[1] + look), pupil, -0.03, 28),
+                                            ("sparkle", (pc[0] + 0.13, pc[1] + look + 0.15), (0.12, 0.12), -0.04, 16),
+                                            ("sparkle", (pc[0] - 0.1, pc[1] + look - 0.14), (0.055, 0.055), -0.04, 12)):
+            # Built where it sits when looking ahead, then moved down to the base (looking down).
+            def small_d(p, centre, c=c, o=centre_at):
+                d = part_deltas(c, R, p, True, 0.0)
+                if not cat:
+                    # Shrinks to its own centre, wherever the gaze has moved it.
+                    d["Blinking"] = (o[0] - p[0], o[1] - p[1], 0.0)
+                return d
+            start = len(m.v)
+            disc(m, part, centre_at, size[0], size[1], z, n, small_d)
+            for i in range(start, len(m.v)):
+                x, y, zz = m.v[i]
+                m.v[i] = (x, y - look, zz)
 
     # Rosy cheeks that bloom as the cup fills.
     for cx in (-1.55, 1.55):
         c = (cx, -0.32)
         disc(m, "cheek", c, 0.3, 0.19, -0.005, 24,
-             lambda p, ctr, c=c: {"Happy": ((p[0] - c[0]) * 0.45, (p[1] - c[1]) * 0.45, 0.0),
-                                   "EyeBounce": (0.0, 0.0, 0.0)})
+             lambda p, ctr, c=c: {"Happy": ((p[0] - c[0]) * 0.45, (p[1] - c[1]) * 0.45, 0.0)})
 
     # Mouth: a smiling line that opens into a wide laugh (Happy).
     k = 24
@@ -201,18 +211,21 @@ def face_mesh(cat=False):
         b = m.add((0.17, -0.14, -0.03), "nose")
         m.tri("nose", nose, a, b)
         for side in (-1, 1):
-            for j, (dy, tilt) in enumerate(((0.02, 0.12), (-0.14, 0.0), (-0.3, -0.12))):
+            for dy, tilt in ((0.02, 0.12), (-0.14, 0.0), (-0.3, -0.12)):
                 x0, x1 = side * 1.2, side * 2.15
                 y0 = -0.3 + dy
                 y1 = y0 + tilt * 2.0
-                strip(m, "lash", [(x0, y0 + 0.025), (x1, y1 + 0.02)], [(x0, y0 - 0.025), (x1, y1 - 0.02)], -0.015)
-    return m.json(SUBS), SUBS
+                strip(m, "dark", [(x0, y0 + 0.025), (x1, y1 + 0.02)], [(x0, y0 - 0.025), (x1, y1 - 0.02)], -0.015)
+    return m.json(FACE_SUBS), FACE_SUBS
 
 
-PROFILE = [  # (radius, height) of the cup body, outside then inside, bottom at 0
-    (0.0, 0.0), (1.9, 0.0), (2.55, 0.12), (2.95, 0.42), (3.22, 0.95), (3.4, 1.7), (3.46, 2.5), (3.42, 3.3),
-    (3.38, 3.95), (3.46, 4.4), (3.52, 4.62), (3.44, 4.76), (3.3, 4.74), (3.2, 4.55), (3.2, 4.1), (3.22, 3.3),
-    (3.16, 2.4), (2.98, 1.55), (2.62, 0.95), (2.0, 0.62), (0.0, 0.55)]
+FACE_SUBS = ["cheek", "dark", "sclera", "pupil", "sparkle", "mouth", "tongue", "nose"]
+
+
+PROFILE = [  # (radius, height) of the cup body: a round pot, outside then inside, bottom at 0
+    (0.0, 0.0), (1.6, 0.0), (2.3, 0.12), (2.85, 0.45), (3.3, 1.05), (3.56, 1.8), (3.62, 2.5), (3.52, 3.25),
+    (3.3, 3.9), (3.12, 4.35), (3.18, 4.62), (3.1, 4.8), (2.95, 4.78), (2.86, 4.56), (2.88, 4.2), (3.08, 3.6),
+    (3.3, 2.6), (3.22, 1.7), (2.85, 1.05), (2.1, 0.62), (0.0, 0.55)]
 
 
 def body_mesh():
@@ -298,7 +311,6 @@ def write_materials():
             "shader": "CupFill",
             "colors": {"_LightColor": light, "_ShadowColor": shadow, "_FillColor": fill, "_FillShadowColor": fill_shadow},
             "floats": {"_FillAmount": 0, "_FillEdge": 0.05}})
-        write(f"Materials/Cups/{name}Lid.json", toon(light, light, cull="Off"))
     write("Materials/Cups/FaceWhite.json", toon("#FFFFFF", cull="Off"))
     write("Materials/Cups/FaceDark.json", toon("#2A2440", cull="Off"))
     write("Materials/Cups/FacePupil.json", toon("#2E2550", cull="Off"))
@@ -311,7 +323,7 @@ def write_materials():
                                         "zWrite": False, "renderQueue": 3000, "cull": "Off"})
     write("Materials/Cups/CatEar.json", toon(CUPS["CatCup"][0], CUPS["CatCup"][1], cull="Off"))
     write("Materials/Cups/CatEarInner.json", toon("#FF9DB4", cull="Off"))
-    write("Materials/Cups/StarParticles.json", {"shader": "Particles", "floats": {"_Round": 1}, "blend": "Additive"})
+    write("Materials/Cups/StarParticles.json", {"shader": "Particles", "floats": {"_Round": 1}})
     write("Materials/Connectors/Wall.json", {
         "// ": "Connector walls: the pale two-tone of the level's pieces.",
         "shader": "Toon", "colors": {"_LightColor": "#E9EDF7", "_ShadowColor": "#8F9BBE"}})
@@ -323,23 +335,22 @@ def write_materials():
 
 # ---------------------------------------------------------------- templates
 
-FACE_Z = -3.62  # in front of the belly (radius 3.46), in body space
+FACE_Z = -3.78  # in front of the belly (radius 3.62), in body space
 FACE_Y = 2.35
 
 
 def cup_template(name, variant):
     cat = variant == "cat"
-    subs = ["cheek", "dark", "sclera", "pupil", "sparkle", "lid", "lash", "mouth", "tongue", "nose"]
+    subs = FACE_SUBS
     mats = {"cheek": "FaceCheek", "dark": "FaceDark", "sclera": "FaceWhite", "pupil": "FacePupil",
-            "sparkle": "FaceWhite", "lid": f"{name}Lid", "lash": "FaceDark", "mouth": "FaceMouth",
-            "tongue": "FaceTongue", "nose": "FaceNose"}
+            "sparkle": "FaceWhite", "mouth": "FaceMouth", "tongue": "FaceTongue", "nose": "FaceNose"}
     body_children = [
         {"name": "Face", "position": [0, FACE_Y, FACE_Z], "scale": 1.32,
          "components": [{"type": "SkinnedMeshRenderer",
                          "mesh": "Templates/Cups/Meshes/" + ("CatFace" if cat else "CupFace"),
                          "materials": ["Materials/Cups/" + mats[s] for s in subs],
                          "blendShapeWeights": [0, 0, 0, 50, 0, 0]}]},
-        {"name": "Gloss", "position": [0, 0, -3.66],
+        {"name": "Gloss", "position": [0, 0, -3.8],
          "components": [{"type": "MeshFilter", "mesh": "Templates/Cups/Meshes/CupGloss"},
                         {"type": "MeshRenderer", "material": "Materials/Cups/Gloss"}]},
     ]
@@ -368,12 +379,12 @@ def cup_template(name, variant):
                                 {"type": "MeshRenderer", "material": f"Materials/Cups/{name}Body"}],
                  "children": body_children}]},
             {"name": "CatchArea", "position": [0, 2.0, 0],
-             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [5.9, 2.6]},
+             "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [5.2, 2.6]},
                             {"type": "CollisionDetectorOnlyEnter"}]},
             {"name": "Walls", "children": [
-                wall("Left", [-3.28, 2.35, 0], [0.42, 4.7], -2.5),
-                wall("Right", [3.28, 2.35, 0], [0.42, 4.7], 2.5),
-                wall("Bottom", [0, 0.28, 0], [6.2, 0.56])]},
+                wall("Left", [-2.95, 2.45, 0], [0.42, 4.6], 7.8),
+                wall("Right", [2.95, 2.45, 0], [0.42, 4.6], -7.8),
+                wall("Bottom", [0, 0.28, 0], [5.4, 0.56])]},
         ]}
 
 
@@ -498,7 +509,7 @@ def connector_template(name, xo, xi, lasso):
              "components": [{"type": "Body2D", "bodyType": "Static"}, {"type": "ConnectorDeadZone"}],
              "children": zones},
             {"name": "SafeTopColliders", "active": False, "children": safe},
-            {"name": "CounterPoint", "position": [xo, -5.6 + (3.0 if lasso else 0.0), 0]},
+            {"name": "CounterPoint", "position": [xo, 1.5, 0]},
         ]}
 
 
@@ -523,7 +534,7 @@ def finish_template(name, x, y):
                                  "loop": False, "playOnAwake": False, "duration": 1.2, "rateOverTime": 0,
                                  "bursts": [{"time": 0, "count": 70}, {"time": 0.18, "count": 40}],
                                  "startLifetime": [0.9, 1.6], "startSpeed": [5, 11], "startSize": [0.22, 0.55],
-                                 "startColor": {"min": "#FFE066", "max": "#FF7EB6"}, "gravityModifier": 0.9,
+                                 "startColor": {"min": "#FFD23F", "max": "#FF5FA2"}, "gravityModifier": 0.9,
                                  "drag": 0.6, "shape": {"type": "Cone", "radius": 1.6, "angle": 38},
                                  "endColor": [1, 1, 1, 0], "endSize": 0.4, "simulationSpace": "World",
                                  "maxParticles": 160}]}]},
