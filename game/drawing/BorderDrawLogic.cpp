@@ -79,16 +79,18 @@ void BorderDrawLogic::LightPulse() {
 
 Vec2 BorderDrawLogic::ConvertToWorldPoint(const PointerEventData& e) { return ConvertToWorldPoint(e.position); }
 
-Vec2 BorderDrawLogic::ConvertToWorldPoint(Vec2 screen) {
-  if (!_cam) {
-    if (Camera* cam = Camera::Main()) {
-      _cam = cam;
-      _targetZ = -cam->GetTransform().Position().z;
-    } else {
-      Log::Error("BorderDrawLogic: no camera to turn the finger position into a level point");
-      return screen;
-    }
+bool BorderDrawLogic::HasCamera() {
+  if (_cam) return true;
+  if (Camera* cam = Camera::Main()) {
+    _cam = cam;
+    _targetZ = -cam->GetTransform().Position().z;
+    return true;
   }
+  return false;
+}
+
+Vec2 BorderDrawLogic::ConvertToWorldPoint(Vec2 screen) {
+  if (!HasCamera()) return screen;
   const Vec3 w = _cam->ScreenToWorldPoint(Vec3(screen, _targetZ));
   return {w.x, w.y};
 }
@@ -112,6 +114,11 @@ BorderObject* BorderDrawLogic::CreateBorder() {
 
 void BorderDrawLogic::OnPointerDown(const PointerEventData& e) {
   if (!_layersResolved) ResolveLayers();
+  if (!HasCamera()) {
+    // Without a camera a finger position means nothing in the level: the stroke draws nothing.
+    Log::Error("BorderDrawLogic: no camera to turn the finger position into a level point");
+    return;
+  }
   _isDrawing = true;
   const Vec2 p = ConvertToWorldPoint(e);
   _currentBorder = CreateBorder();

@@ -60,6 +60,7 @@ class BorderDrawLogic : public Component {
   bool CheckPointAllowed(Vec2 point);
   bool CheckDirectionAllowed(Vec2 start, Vec2 end);
   Vec2 ConvertToWorldPoint(const PointerEventData& e);
+  // Screen pixels to the z = 0 plane through the main camera (unchanged without a camera).
   Vec2 ConvertToWorldPoint(Vec2 screen);
 
   bool IsDrawing() const { return _isDrawing; }
@@ -70,6 +71,8 @@ class BorderDrawLogic : public Component {
 
  private:
   void ResolveLayers();
+  // Takes the main camera when there is one (it may come after the drawing logic).
+  bool HasCamera();
   BorderObject* CreateBorder();
   void LightPulse();
 

@@ -379,10 +379,15 @@ TEST_F(BorderDrawingTest, TheLastAllowedLineOpensTheLatch) {
   ASSERT_NE(connector, nullptr);
   Ref<SceneObject> latch = connector->ballsLatch;
   ASSERT_TRUE(latch);
+  std::vector<BorderPhaseState> states;
+  session->OnBorderPhaseStateChanged.Subscribe([&](BorderPhaseState s) { states.push_back(s); });
   Stroke({Vec2(-2, 0), Vec2(2, 0)});
   EXPECT_EQ(session->GetLevelLinesCount(), 0);
   EXPECT_FALSE(latch);
-  EXPECT_TRUE(session->IsBorderPhaseState(BorderPhaseState::BallsFalling));
+  // The balls fall (with no balls in this level the result controller calls it lost right after).
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states.front(), BorderPhaseState::BallsFalling);
+  EXPECT_FALSE(session->IsBorderPhaseState(BorderPhaseState::Draw));
   // No more lines in this chunk.
   Stroke({Vec2(-2, -3), Vec2(2, -3)});
   EXPECT_EQ(Borders().size(), 1u);
