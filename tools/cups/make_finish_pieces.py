@@ -347,16 +347,16 @@ def cup_template(name, variant):
     body_children = [
         {"name": "Face", "position": [0, FACE_Y, FACE_Z], "scale": 1.32,
          "components": [{"type": "SkinnedMeshRenderer",
-                         "mesh": "Templates/Cups/Meshes/" + ("CatFace" if cat else "CupFace"),
+                         "mesh": "Meshes/Cups/" + ("CatFace" if cat else "CupFace"),
                          "materials": ["Materials/Cups/" + mats[s] for s in subs],
                          "blendShapeWeights": [0, 0, 0, 50, 0, 0]}]},
         {"name": "Gloss", "position": [0, 0, -3.8],
-         "components": [{"type": "MeshFilter", "mesh": "Templates/Cups/Meshes/CupGloss"},
+         "components": [{"type": "MeshFilter", "mesh": "Meshes/Cups/CupGloss"},
                         {"type": "MeshRenderer", "material": "Materials/Cups/Gloss"}]},
     ]
     if cat:
         body_children.append({"name": "Ears", "position": [0, 4.45, -0.4],
-                              "components": [{"type": "MeshFilter", "mesh": "Templates/Cups/Meshes/CatEars"},
+                              "components": [{"type": "MeshFilter", "mesh": "Meshes/Cups/CatEars"},
                                              {"type": "MeshRenderer",
                                               "materials": ["Materials/Cups/CatEar", "Materials/Cups/CatEarInner"]}]})
 
@@ -375,7 +375,7 @@ def cup_template(name, variant):
         "children": [
             {"name": "Holder", "children": [
                 {"name": "Body", "rotation": [-16, 0, 0],
-                 "components": [{"type": "MeshFilter", "mesh": "Templates/Cups/Meshes/CupBody"},
+                 "components": [{"type": "MeshFilter", "mesh": "Meshes/Cups/CupBody"},
                                 {"type": "MeshRenderer", "material": f"Materials/Cups/{name}Body"}],
                  "children": body_children}]},
             {"name": "CatchArea", "position": [0, 2.0, 0],
@@ -390,12 +390,12 @@ def cup_template(name, variant):
 
 def write_cups():
     face, _ = face_mesh(False)
-    write("Templates/Cups/Meshes/CupFace.json", face, compact=True)
+    write("Meshes/Cups/CupFace.json", face, compact=True)
     face, _ = face_mesh(True)
-    write("Templates/Cups/Meshes/CatFace.json", face, compact=True)
-    write("Templates/Cups/Meshes/CupBody.json", body_mesh(), compact=True)
-    write("Templates/Cups/Meshes/CupGloss.json", gloss_mesh(), compact=True)
-    write("Templates/Cups/Meshes/CatEars.json", ears_mesh(), compact=True)
+    write("Meshes/Cups/CatFace.json", face, compact=True)
+    write("Meshes/Cups/CupBody.json", body_mesh(), compact=True)
+    write("Meshes/Cups/CupGloss.json", gloss_mesh(), compact=True)
+    write("Meshes/Cups/CatEars.json", ears_mesh(), compact=True)
     for name, (_, _, _, _, variant) in CUPS.items():
         write(f"Templates/Cups/{name}.json", cup_template(name, variant))
     write("Templates/Cups/BallsCounterText.json", {
