@@ -11,13 +11,18 @@
 #include <vector>
 
 #include "engine/EngineTypes.h"
+#include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Template.h"
+#include "engine/ui/EventSystem.h"
 #include "game/GameTypes.h"
+#include "game/core/SessionData.h"
+#include "game/drawing/BorderDrawLogic.h"
 #include "game/drawing/BorderObject.h"
 #include "game/drawing/VolumeLineRenderer.h"
 
@@ -133,6 +138,82 @@ void BM_TubeOnly(benchmark::State& state) {
   state.counters["allocs/call"] = static_cast<double>(allocations) / static_cast<double>(calls);
 }
 BENCHMARK(BM_TubeOnly)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The whole way of a drawn point: a drag event in screen pixels, the camera, the spacing walk,
+// the path test and the anchor query into the shared buffers, then the point itself.
+void BM_DragPoint(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  constexpr int kGrowBy = 16;
+  RegisterGameTypes();
+  Runtime runtime;
+  runtime.GetClock().SetDeterministic(true);
+  Scene& scene = runtime.NewScene("Bench");
+  PhysicsSettings::Current();
+  SceneObject* camObj = scene.CreateObject("Camera");
+  camObj->SetTag("MainCamera");
+  camObj->GetTransform().SetLocalPosition(Vec3(0, 0, -10));
+  Camera* camera = camObj->AddComponent<Camera>();
+  camera->orthographicSize = 400.0f;  // the whole long line stays on screen
+  // Walls beside the path, so the queries have something to look at.
+  for (int i = 0; i < 40; ++i) {
+    SceneObject* wall = scene.CreateObject("Wall");
+    wall->GetTransform().SetPosition(Vec3(-150.0f + 8.0f * i, (i % 2 ? 6.0f : -6.0f), 0.0f));
+    wall->AddComponent<Body2D>()->SetBodyType(BodyType2D::Static);
+    wall->AddComponent<BoxCollider2D>()->SetSize(Vec2(3, 1));
+  }
+  SessionData session;
+  session.SetBorderPhaseState(BorderPhaseState::Draw);
+  BorderDrawLogic* logic = scene.CreateObject("Drawing")->AddComponent<BorderDrawLogic>();
+  logic->borderTemplate = TemplateRef("Templates/Drawing/Border");
+  logic->Init(session);
+
+  PointerEventData e;
+  auto screen = [&](Vec2 w) {
+    const Vec3 s = camera->WorldToScreenPoint(Vec3(w, 0.0f));
+    return Vec2(s.x, s.y);
+  };
+  auto nextFinger = [&](int i) {
+    BorderObject* b = logic->CurrentBorder();
+    const float angle = 0.35f * std::sin(0.05f * static_cast<float>(i));
+    return b->GetLastPoint() + Vec2(std::cos(angle), std::sin(angle)) * 0.65f;
+  };
+  e.position = screen(Vec2(-150.0f, 0.0f));
+  logic->OnPointerDown(e);
+  BorderObject* border = logic->CurrentBorder();
+  if (!border) {
+    state.SkipWithError("no border");
+    return;
+  }
+  int i = 0;
+  while (border->GetPointsAmount() < n + kGrowBy) {
+    e.position = screen(nextFinger(i++));
+    logic->OnDrag(e);
+  }
+  ForceShapeRebuild();
+  border->CutWithoutEffect(n);
+  ForceShapeRebuild();
+
+  long allocations = 0, points = 0;
+  for (auto _ : state) {
+    e.position = screen(nextFinger(i++));
+    g_allocations = 0;
+    g_counting = true;
+    logic->OnDrag(e);
+    ForceShapeRebuild();
+    g_counting = false;
+    allocations += g_allocations;
+    ++points;
+    if (border->GetPointsAmount() >= n + kGrowBy) {
+      state.PauseTiming();
+      border->CutWithoutEffect(n);
+      ForceShapeRebuild();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["allocs/point"] = static_cast<double>(allocations) / static_cast<double>(points);
+  state.counters["points"] = border->GetPointsAmount();
+}
+BENCHMARK(BM_DragPoint)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
