@@ -7,7 +7,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameData.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "game/GameTypes.h"
 #include "game/drawing/Hint.h"
+#include "game/drawing/TiledQuad.h"
 #include "game/drawing/TrajectoryObject.h"
 #include "game/drawing/DrawingFixture.h"
 
@@ -180,6 +184,58 @@ TEST_F(TrajectoryTest, TheGunHidingItsTrajectoryRemovesTheMarker) {
   rt.Frames(1);
   EXPECT_FALSE(second);
   hide.Raise();
+}
+
+}  // namespace
+}  // namespace cf
+
+namespace cf {
+namespace {
+
+TEST(TiledTextures, QuadsDiscsAndColliderMeshesTileWithTheirSize) {
+  test::TestRuntime rt;
+  RegisterGameTypes();
+  SceneObject* quad = rt.scene().CreateObject("Quad");
+  quad->GetTransform().SetLocalScale(Vec3(2, 3, 1));
+  quad->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateQuad());
+  auto* tiled = quad->AddComponent<TiledQuad>();
+  const auto& uv = quad->GetComponent<MeshFilter>()->mesh->UV();
+  EXPECT_EQ(uv, (std::vector<Vec2>{{0, 0}, {4, 0}, {0, 6}, {4, 6}}));
+  tiled->SetLocalScale(0.5f, 1);
+  EXPECT_EQ(quad->GetComponent<MeshFilter>()->mesh->UV()[3], Vec2(1, 2));
+  EXPECT_EQ(quad->GetTransform().LocalScale(), Vec3(0.5f, 1, 1));
+  EXPECT_FALSE(Mesh::CreateQuad()->UV()[3] == Vec2(1, 2)) << "the shared quad is left alone";
+
+  SceneObject* disc = rt.scene().CreateObject("Disc");
+  disc->GetTransform().SetLocalScale(Vec3(5));
+  disc->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateCylinder(0.5f, 0.1f, 12));
+  disc->AddComponent<TiledQuadCircle>();
+  const Mesh& dm = *disc->GetComponent<MeshFilter>()->mesh;
+  for (std::size_t i = 0; i < dm.Vertices().size(); ++i)
+    EXPECT_NEAR(dm.UV()[i].x, dm.Vertices()[i].x * 2.0f * 0.16f * 5.0f, 1e-5f);
+
+  SceneObject* slab = rt.scene().CreateObject("Slab");
+  slab->AddComponent<Body2D>()->SetBodyType(BodyType2D::Static);
+  auto* poly = slab->AddComponent<PolygonCollider2D>();
+  const Vec2 lshape[] = {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}};
+  poly->SetPoints(lshape);
+  slab->AddComponent<MeshFilter>();
+  slab->AddComponent<TiledQuadWithCustomMesh>();
+  const Mesh& sm = *slab->GetComponent<MeshFilter>()->mesh;
+  ASSERT_GE(sm.VertexCount(), 6);
+  const auto& v = sm.Vertices();
+  const auto& tris = sm.Triangles(0);
+  float area = 0;
+  for (std::size_t t = 0; t < tris.size(); t += 3) {
+    const Vec3 n = glm::cross(v[tris[t + 1]] - v[tris[t]], v[tris[t + 2]] - v[tris[t]]);
+    EXPECT_LT(n.z, 0.0f) << "faces the camera";
+    area += -0.5f * n.z;
+  }
+  EXPECT_NEAR(area, 5.0f, 1e-4f);  // the L covers 5 square units, no more, no less
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    EXPECT_NEAR(sm.UV()[i].x, v[i].x / (2.0f * 0.6f), 1e-5f);
+    EXPECT_EQ(sm.Normals()[i], Vec3(0, 0, -1));
+  }
 }
 
 }  // namespace
