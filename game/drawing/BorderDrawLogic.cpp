@@ -119,6 +119,8 @@ void BorderDrawLogic::OnPointerDown(const PointerEventData& e) {
     Log::Error("BorderDrawLogic: no camera to turn the finger position into a level point");
     return;
   }
+  // A line still open (its finger-up never came) ends as a lifted finger would end it.
+  if (_isDrawing) FinishDraw();
   _isDrawing = true;
   const Vec2 p = ConvertToWorldPoint(e);
   _currentBorder = CreateBorder();
