@@ -33,6 +33,7 @@ class FinishCupRenderTest : public ::testing::Test {
     window = Window::Open(o, &error);
     if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
     window->Attach(world.rt.runtime);
+    window->Pipeline()->enabled = false;
   }
   void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
@@ -49,7 +50,11 @@ class FinishCupRenderTest : public ::testing::Test {
     const char* dir = std::getenv("CUPFALL_BIN");
     return std::string(dir ? dir : ".") + "/" + name;
   }
+  // Frames are drawn only when one is saved: software GL is slow.
   void Save(const char* name) {
+    window->Pipeline()->enabled = true;
+    world.Frames(1);
+    window->Pipeline()->enabled = false;
     std::string error;
     ASSERT_TRUE(window->Pipeline()->SaveScreenshot(Out(name), &error)) << error;
     std::printf("wrote %s\n", Out(name).c_str());
@@ -67,12 +72,13 @@ class FinishCupRenderTest : public ::testing::Test {
 };
 
 TEST_F(FinishCupRenderTest, CupsIdleAndCelebrating) {
-  MakeCamera(Vec3(0, 4.5f, -30), 10.0f);
-  FinishTrigger* cup = MakeFinish("Templates/Finishes/CenterFinish", Vec3(-3.9f, 0, 0), 20);
-  FinishTrigger* cat = MakeFinish("Templates/Finishes/CenterFinish", Vec3(3.9f, -0.5f, 1.0f), 20);
+  MakeCamera(Vec3(0, 5.0f, -30), 11.5f);
+  FinishTrigger* cup = MakeFinish("Templates/Finishes/CenterFinish", Vec3(-4.4f, 0, 0), 20);
+  FinishTrigger* cat = MakeFinish("Templates/Finishes/CenterFinish", Vec3(4.4f, -0.5f, 1.0f), 20);
   // The cat cup in place of the second one's cup.
   Destroy(cat->GetFinishCup()->GetObject());
-  FinishCup* catCup = world.Spawn("Templates/Cups/CatCup", Vec3(0), &cat->GetTransform())->GetComponent<FinishCup>();
+  FinishCup* catCup = world.Spawn("Templates/Cups/CatCup", cat->GetTransform().Position(), &cat->GetTransform())
+                         ->GetComponent<FinishCup>();
   cat->finishCup = catCup;
   catCup->Init();
   catCup->SetBallsToWinAmount(20);
@@ -90,7 +96,7 @@ TEST_F(FinishCupRenderTest, CupsIdleAndCelebrating) {
   for (int i = 0; i < 14; ++i) cup->OnConsumeObject(world.MakeBall(Vec3(0))->GetObject());
   catCup->UpdateCupFill(1.0f);
   catCup->SetZeroCounterAndFadeIn();
-  world.Seconds(0.75);
+  world.Seconds(0.62);
   Save("cup_celebrating.png");
 
   // Both shut their eyes (the idle loops stopped so the weights hold).
@@ -99,7 +105,6 @@ TEST_F(FinishCupRenderTest, CupsIdleAndCelebrating) {
     c->GetSkinnedMeshRenderer()->SetBlendShapeWeight(FinishCup::BlinkingIndex, 100.0f);
   }
   cup->GetFinishCup()->GetSkinnedMeshRenderer()->SetBlendShapeWeight(FinishCup::HappyIndex, 0.0f);
-  world.Frames(1);
   Save("cup_blink.png");
 }
 
