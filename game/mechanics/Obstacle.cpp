@@ -44,7 +44,8 @@ const std::vector<std::pair<std::string, int>>& EnumNames<ObstacleType>::List() 
 }
 
 void Obstacle::Describe(Fields<Obstacle>& f) {
-  f.Field("type", &Obstacle::type)
+  // "type" names the component in data, so the obstacle's kind goes by "obstacleType".
+  f.Field("obstacleType", &Obstacle::type)
       .Field("zPos", &Obstacle::zPos)
       .Field("minContactsToBreak", &Obstacle::_minContactsToBreak)
       .Field("minTimeToBreak", &Obstacle::_minTimeToBreak);

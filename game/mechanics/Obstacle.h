@@ -33,7 +33,7 @@ class Obstacle : public Component {
   static void Describe(Fields<Obstacle>& f);
 
   // Designer fields.
-  ObstacleType type = ObstacleType::Spike;
+  ObstacleType type = ObstacleType::Spike;  // "obstacleType" in data
   float zPos = 0.0f;  // local z the obstacle takes when it is created
 
   void Awake() override;
