@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/templates/Template.h"
 #include "game/GameTypes.h"
+#include "game/balls/SmallBallStyle.h"
 #include "game/core/LevelsConfig.h"
 #include "kit/Pluvio.h"
 
@@ -30,6 +31,15 @@ void CheckMaterials(std::vector<DataFault>& faults) {
   for (const std::string& path : Resources::ListRecursive("Materials", ".json")) {
     std::string err;
     if (!MaterialLibrary::Load(path, &err)) faults.push_back({err});
+  }
+}
+
+// The ball skins catalogues ("Configuration/BallStyles*"): styles and the materials they name.
+void CheckBallStyles(std::vector<DataFault>& faults) {
+  for (const std::string& path : Resources::List("Configuration", ".json")) {
+    if (path.rfind("Configuration/BallStyles", 0) != 0) continue;
+    std::string err;
+    if (!BallStyleCatalog::Load(path, &err)) faults.push_back({err});
   }
 }
 
@@ -106,6 +116,7 @@ std::vector<DataFault> ValidateData() {
   std::vector<DataFault> faults;
   for (const std::string& f : Pluvio::CheckDataFiles()) faults.push_back({f});
   CheckMaterials(faults);
+  CheckBallStyles(faults);
   CheckTemplates("Scenes", faults);
   CheckTemplates("Templates", faults);
   CheckTemplates("Levels", faults);
