@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
 #include "engine/platform/PersistentData.h"
@@ -80,6 +81,8 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
   _profile = PersistentData::Path();
 
   RegisterGameTypes();
+  // Runs without a window are silent: no device is opened at all.
+  if (!o.window) AudioDevice::Instance().SetOutputEnabled(false);
   Random::InitState(o.seed);
   SettingsStore::SetInstance(SettingsStore::OpenDefault());
   if (o.level >= 0) {

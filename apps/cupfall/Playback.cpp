@@ -142,23 +142,26 @@ void SolutionInput::Poll(std::int64_t, std::vector<PointerEvent>& out) {
         out.push_back({PointerEvent::Kind::Drag, toScreen(_last)});
         return;
       }
+      out.push_back({PointerEvent::Kind::Up, toScreen(_path.back())});
       if (_lasso) {
-        float hold = s.hold >= 0 ? s.hold : 12.0f;
-        _holdUntil = Time::TimeSinceStart() + hold;
-        _phase = Phase::Holding;
+        // The loop is closed on release; a finger held down anywhere then tightens it.
+        _phase = Phase::Pressing;
+        _settle = 6;
         return;
       }
-      out.push_back({PointerEvent::Kind::Up, toScreen(_path.back())});
       break;
+    case Phase::Pressing:
+      if (--_settle > 0) return;
+      out.push_back({PointerEvent::Kind::Down, toScreen(_path.back())});
+      _holdUntil = Time::TimeSinceStart() + (s.hold >= 0 ? s.hold : 12.0f);
+      _phase = Phase::Holding;
+      return;
     case Phase::Holding: {
       GameManager* gm = GameManager::Instance();
       const SessionData* session = gm ? gm->GetSessionData() : nullptr;
       bool squeezing = session && (session->IsLassoPhaseState(LassoPhaseState::Draw) ||
                                    session->IsLassoPhaseState(LassoPhaseState::Squeeze));
-      if (squeezing && Time::TimeSinceStart() < _holdUntil) {
-        out.push_back({PointerEvent::Kind::Drag, toScreen(_path.back())});
-        return;
-      }
+      if (squeezing && Time::TimeSinceStart() < _holdUntil) return;
       out.push_back({PointerEvent::Kind::Up, toScreen(_path.back())});
       break;
     }

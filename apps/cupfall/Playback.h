@@ -15,8 +15,9 @@ namespace cf::app {
 //   { "level": 3, "strokes": [ { "chunk": 0, "points": [[x, y], ...], "hold": 0 }, ... ] }
 // A stroke waits until its chunk is being drawn (the lasso chunk in its Draw state, a border chunk
 // in Draw with lines left), then the finger goes down at the first point, follows the points at
-// `step` world units per frame, and lifts. A lasso stroke keeps the finger down at its last point
-// while the lasso squeezes (at most `hold` seconds, default 12).
+// `step` world units per frame, and lifts. After a lasso stroke (the loop closes on release) the
+// finger comes down again and stays down while the lasso squeezes (at most `hold` seconds,
+// default 12), as a player keeps a finger on the screen to tighten it.
 struct SolutionStroke {
   int chunk = 0;
   std::vector<Vec2> points;
@@ -40,7 +41,7 @@ class SolutionInput final : public InputSource {
   bool Done() const { return _stroke >= _solution.strokes.size(); }
 
  private:
-  enum class Phase { Waiting, Settling, Drawing, Holding };
+  enum class Phase { Waiting, Settling, Drawing, Pressing, Holding };
   bool ChunkReady(const SolutionStroke& s, bool& isLasso) const;
   void BuildPath(const SolutionStroke& s);
   Solution _solution;

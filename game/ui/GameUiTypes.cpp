@@ -1,7 +1,11 @@
 #include "engine/templates/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/ui/LevelEndBanner.h"
+#include "game/ui/UIManager.h"
 
 namespace cf {
-void RegisterGameUiTypes() { RegisterComponent<LevelEndBanner>("LevelEndBanner"); }
+void RegisterGameUiTypes() {
+  RegisterComponent<LevelEndBanner>("LevelEndBanner");
+  RegisterComponent<UIManager>("UIManager");
+}
 }  // namespace cf
