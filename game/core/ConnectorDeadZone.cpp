@@ -1,5 +1,7 @@
 #include "game/core/ConnectorDeadZone.h"
 
+#include <limits>
+
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
@@ -48,8 +50,21 @@ void ConnectorDeadZone::HandleStay(SceneObject* other) {
   if (!other || other->IsDestroying() || _borderLayer < 0 || other->Layer() != _borderLayer) return;
   BorderObject* border = other->GetComponent<BorderObject>();
   if (!border || !border->CheckingBorderWithoutAnchors()) return;
-  const Vec3 p = border->GetPolyColliderPoint();
-  border->CutBorder(Vec2(p.x, p.y));
+  // Cut at the line's point nearest the zone. (Cutting at the first vertex of the outline would
+  // land on the line's tip and remove nothing, so a falling line would plug the connector.)
+  const Vec3 zone = GetTransform().Position();
+  const Transform& bt = border->GetTransform();
+  Vec2 cut(0.0f);
+  float best = std::numeric_limits<float>::max();
+  for (const Vec2& p : border->EdgePoints()) {
+    const Vec3 w = bt.TransformPoint(Vec3(p, 0.0f));
+    const float d = (w.x - zone.x) * (w.x - zone.x) + (w.y - zone.y) * (w.y - zone.y);
+    if (d < best) {
+      best = d;
+      cut = Vec2(w.x, w.y);
+    }
+  }
+  border->CutBorder(cut);
 }
 
 }  // namespace cf

@@ -194,7 +194,7 @@ TEST_F(ChunkConnectorTest, TheDeadZonePopsBallsDefusesBombsAndCutsFreeLines) {
   const std::vector<Vec2> heldBefore = held->EdgePoints();
   zone->HandleStay(free->GetObject());
   zone->HandleStay(held->GetObject());
-  EXPECT_NE(free->EdgePoints(), freeBefore);
+  EXPECT_LT(free->EdgePoints().size(), freeBefore.size()) << "a free line loses a part, not just its order";
   EXPECT_EQ(held->EdgePoints(), heldBefore);
   // Only borders on the "Border" layer are cut.
   BorderObject* other = MakeLine({{-12, 2}, {-8, 2}}, false);
