@@ -178,11 +178,12 @@ bool LassoObject::CreateRope(const std::vector<Vec2>& path) {
       distance->SetConnectedBody(pin);
     }
     _elements0.emplace_back(el);
-    if (PluvioGameConfig::Current().IsNewCups())
-      if (VolumeLineRenderer* r = renderer0.Get()) r->SetFadeShow();
     previous = body;
   }
   polygon[2 * n - 1] = polygon[0];
+  // One fade for the whole chain: starting it again for every link would change nothing.
+  if (PluvioGameConfig::Current().IsNewCups())
+    if (VolumeLineRenderer* r = renderer0.Get()) r->SetFadeShow();
 
   MarkCriticalObstacles(polygon);
   CatchBigBalls(polygon);

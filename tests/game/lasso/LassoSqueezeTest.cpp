@@ -306,5 +306,26 @@ TEST_F(LassoSqueezeTest, AChainSqueezedOntoASpikeIsCutThere) {
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkFail 1", "LevelFail 1"}));
 }
 
+// A failure that comes while the caught balls swell (an obstacle, say) does not stop the burst;
+// the success report at its end is then ignored.
+TEST_F(LassoSqueezeTest, AFailureDuringTheSwellLetsTheBallsBurstAndKeepsTheFailure) {
+  DefineLassoChunk("TOne", {test::BigBallJson("B0", Vec2(0, 18), 2.5f)});
+  StartLevel("TOne");
+  LassoObject* lasso = DrawLoop(Circle(Vec2(0, 17), 6.0f));
+  ASSERT_NE(lasso, nullptr);
+  Hold();
+  ASSERT_TRUE(RunUntil([&] { return Logic()->IsFinished(); }, 5.0));
+  TakeAnalytics();
+  controller->FailLassoWithoutBreak();
+  controller->StopSqueezeLasso(true);
+  EXPECT_TRUE(session->IsLassoPhaseState(LassoPhaseState::Fail));
+  RunSeconds(0.6);
+  EXPECT_TRUE(Logic()->IsExplosionHandled());
+  EXPECT_TRUE(BigBalls().empty());  // burst all the same
+  EXPECT_TRUE(session->IsLassoPhaseState(LassoPhaseState::Fail));
+  EXPECT_FALSE(lasso->IsBroken());
+  EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkFail 1", "LevelFail 1"}));
+}
+
 }  // namespace
 }  // namespace cf
