@@ -53,7 +53,7 @@ void LassoDrawController::Init(VolumeLineRenderer* tempLassoRenderer, const Temp
   if (Camera* cam = _cam.Get()) _targetZ = -cam->GetTransform().Position().z;
   GameManager* gm = GameManager::Instance();
   _drawLogic = std::make_unique<LassoFreeDrawLogic>(*this, gm ? gm->HapticService() : nullptr);
-  _sessionData = gm ? gm->GetSessionData() : nullptr;
+  _gameManager = gm;
   _lassoStartPointEnabled = PluvioGameConfig::Current().IsLassoStartPointEnabled();
   _startPoint = LassoBalls::StartPointOf(*GetScene());
   if (!_lassoStartPointEnabled) {
@@ -63,6 +63,11 @@ void LassoDrawController::Init(VolumeLineRenderer* tempLassoRenderer, const Temp
                  "where the finger lands");
     _lassoStartPointEnabled = false;
   }
+}
+
+SessionData* LassoDrawController::Session() const {
+  GameManager* gm = _gameManager.Get();
+  return gm ? gm->GetSessionData() : nullptr;
 }
 
 Vec2 LassoDrawController::ConvertToWorldPoint(const PointerEventData& e) const {
@@ -75,7 +80,8 @@ Vec2 LassoDrawController::ConvertToWorldPoint(const PointerEventData& e) const {
 
 void LassoDrawController::OnPointerDown(const PointerEventData& e) {
   if (!_drawLogic || _finished) return;
-  if (_sessionData && !_sessionData->IsLassoPhaseState(LassoPhaseState::Draw)) return;
+  SessionData* session = Session();
+  if (_gameManager.Id().IsSet() && (!session || !session->IsLassoPhaseState(LassoPhaseState::Draw))) return;
   if (!_cam && !Camera::Main() && !_reportedNoCamera) {
     _reportedNoCamera = true;
     Log::Error("LassoDrawController: no camera; touches are taken as world points");
@@ -83,7 +89,7 @@ void LassoDrawController::OnPointerDown(const PointerEventData& e) {
   ClearTempRenderer();
   _drawing = true;
   _previewPoints = 0;
-  if (_sessionData) _sessionData->SendInputEvent();
+  if (session) session->SendInputEvent();
   const Vec2 w = ConvertToWorldPoint(e);
   LassoStartPoint* start = _lassoStartPointEnabled ? _startPoint.Get() : nullptr;
   if (start) {
@@ -125,7 +131,7 @@ void LassoDrawController::OnPointerUp(const PointerEventData& e) {
   else
     ClearTempRenderer();
   if (ParticleSystem* effect = _particleSystem.Get()) effect->Stop();
-  if (_sessionData) _sessionData->SendInputEndEvent();
+  if (SessionData* session = Session()) session->SendInputEndEvent();
   TrySetLookDirection(Vec2(0.0f));
 }
 

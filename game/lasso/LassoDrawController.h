@@ -14,6 +14,7 @@
 namespace cf {
 
 class Camera;
+class GameManager;
 class LassoFreeDrawLogic;
 class LassoStartPoint;
 class ParticleSystem;
@@ -57,7 +58,9 @@ class LassoDrawController : public Component {
   Ref<VolumeLineRenderer> _tempLassoRenderer;
   Ref<Camera> _cam;
   float _targetZ = 10.0f;
-  SessionData* _sessionData = nullptr;
+  // The session is read through its game manager, which may go before this component does.
+  Ref<GameManager> _gameManager;
+  SessionData* Session() const;
   std::unique_ptr<LassoFreeDrawLogic> _drawLogic;
   TemplateRef _lassoAnchorPinTemplate;
   Ref<SceneObject> _lassoAnchor;

@@ -34,6 +34,7 @@ void LassoGameController::Init(SessionData& session, LassoPhaseListener& listene
                                LassoDrawController& drawController, SoundsManager* soundsManager) {
   _sessionData = &session;
   _listener = &listener;
+  _listenerComponent = dynamic_cast<Component*>(&listener);
   _drawController = &drawController;
   _soundsManager = soundsManager;
   ParticleSystem* effect = nullptr;
@@ -45,8 +46,14 @@ void LassoGameController::Init(SessionData& session, LassoPhaseListener& listene
   drawController.Init(volumeLineRenderer.Get(), lassoAnchorPinTemplate, effect);
 }
 
+LassoPhaseListener* LassoGameController::Listener() const {
+  if (_listenerComponent.Id().IsSet() && !_listenerComponent) return nullptr;
+  return _listener;
+}
+
 bool LassoGameController::InSqueeze() const {
-  return _sessionData && _sessionData->IsLassoPhaseState(LassoPhaseState::Squeeze);
+  // The session belongs to the listener's run.
+  return Listener() && _sessionData && _sessionData->IsLassoPhaseState(LassoPhaseState::Squeeze);
 }
 
 void LassoGameController::CreateLasso(const std::vector<Vec2>& path) {
@@ -58,17 +65,17 @@ void LassoGameController::CreateLasso(const std::vector<Vec2>& path) {
   LassoObject* lasso = generator ? generator->Generate(path) : nullptr;
   if (!lasso) {
     Log::Error("LassoGameController: the lasso could not be built; the lasso fails");
-    if (_listener) _listener->OnLassoFail();
+    if (LassoPhaseListener* l = Listener()) l->OnLassoFail();
     return;
   }
   _activeLasso = lasso;
   if (LassoLogic* logic = lassoLogic.Get()) {
-    if (_sessionData) logic->Init(*lasso, *_sessionData);
+    if (_sessionData && Listener()) logic->Init(*lasso, *_sessionData);
   } else {
     Log::Error("LassoGameController: no lasso logic; caught balls can only burst at the shortest chain");
   }
   if (SoundsManager* sounds = _soundsManager.Get()) sounds->StartTighten();
-  if (_listener) _listener->OnLassoSqueeze();
+  if (LassoPhaseListener* l = Listener()) l->OnLassoSqueeze();
 }
 
 void LassoGameController::OnLassoReachedMinSegments() {
@@ -87,12 +94,12 @@ void LassoGameController::BreakLasso(Vec2 criticalPoint) {
     sounds->StopTighten();
     sounds->RipRope();
   }
-  if (_listener) _listener->OnLassoFail();
+  if (LassoPhaseListener* l = Listener()) l->OnLassoFail();
 }
 
 void LassoGameController::FailLassoWithoutBreak() {
   if (!InSqueeze()) return;
-  if (_listener) _listener->OnLassoFail();
+  if (LassoPhaseListener* l = Listener()) l->OnLassoFail();
   if (SoundsManager* sounds = _soundsManager.Get()) {
     sounds->StopTighten();
     sounds->FailureState();
@@ -103,11 +110,12 @@ void LassoGameController::BreakLasso(bool success) {
   if (!InSqueeze()) return;
   if (SoundsManager* sounds = _soundsManager.Get()) sounds->StopTighten();
   if (LassoObject* lasso = _activeLasso.Get()) lasso->Break();
-  if (!_listener) return;
+  LassoPhaseListener* l = Listener();
+  if (!l) return;
   if (success)
-    _listener->OnLassoSuccess();
+    l->OnLassoSuccess();
   else
-    _listener->OnLassoFail();
+    l->OnLassoFail();
 }
 
 void LassoGameController::StopSqueezeLasso(bool didLassoFail) {

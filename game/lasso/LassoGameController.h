@@ -54,10 +54,13 @@ class LassoGameController : public Component, public ILassoGameController {
 
  private:
   bool InSqueeze() const;
+  // The listener, while it lives: a level flow that is gone hears nothing (nor is its session read).
+  LassoPhaseListener* Listener() const;
 
   Ref<LassoObject> _activeLasso;
   Ref<LassoDrawController> _drawController;
   LassoPhaseListener* _listener = nullptr;
+  Ref<Component> _listenerComponent;  // set when the listener is a component (the game manager)
   SessionData* _sessionData = nullptr;
   Ref<SoundsManager> _soundsManager;
 };

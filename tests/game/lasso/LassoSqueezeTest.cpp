@@ -42,7 +42,9 @@ TEST_F(LassoSqueezeTest, ASingleCaughtBallBurstsOnceItsCentreIsWithinReachOfTheA
   for (int frame = 0; frame < 300 && !Logic()->IsFinished(); ++frame) {
     lastDistance = glm::length(ball->GetTransform().Position() - anchor);
     rt.Frames(1);
-    if (!Logic()->IsFinished()) EXPECT_GE(glm::length(ball->GetTransform().Position() - anchor), reach);
+    if (!Logic()->IsFinished()) {
+      EXPECT_GE(glm::length(ball->GetTransform().Position() - anchor), reach);
+    }
   }
   ASSERT_TRUE(Logic()->IsFinished());
   EXPECT_GE(lastDistance, reach);
