@@ -97,6 +97,9 @@ TEST_F(LoaderTest, AHeadlessRunGoesFromTheLoaderToTheFirstShippedLevel) {
   ASSERT_NE(GameManager::Instance(), nullptr);
   const ObjectId first = GameManager::Instance()->Id();
   GameManager::Instance()->Restart(true);
+  // The restart fades the screen out first (half a second), then reloads the scene.
+  ASSERT_TRUE(rt.runtime.RunUntil(
+      [&] { return GameManager::Instance() && GameManager::Instance()->Id() != first; }, 3.0));
   rt.Frames(2);
   ASSERT_NE(GameManager::Instance(), nullptr);
   EXPECT_NE(GameManager::Instance()->Id(), first);  // a fresh scene, a fresh manager
