@@ -240,5 +240,23 @@ TEST(LassoStartPointFace, LooksBlinksSmilesAndBounces) {
   EXPECT_NEAR(face->GetTransform().LocalScale().x, 1.0f, 1e-3f);
 }
 
+// A finger may cross its own loop: the lasso is still made, and a ball counts as caught by the
+// even-odd rule (inside one lobe of a figure eight, not in the overlap of a twice-wound loop).
+TEST_F(LassoDrawingTest, ALoopThatCrossesItselfStillMakesALasso) {
+  DefineLassoChunk("TLobes", {test::BigBallJson("Left", Vec2(-4, 17), 1.5f), test::BigBallJson("Right", Vec2(4, 17), 1.5f)});
+  StartLevel("TLobes");
+  std::vector<Vec2> eight;
+  for (int i = 0; i <= 120; ++i) {
+    const float t = 2.0f * kPi * static_cast<float>(i) / 120.0f;
+    eight.push_back(Vec2(0, 17) + Vec2(6.5f * std::sin(t), 3.5f * std::sin(2.0f * t)));
+  }
+  LassoObject* lasso = DrawLoop(eight);
+  ASSERT_NE(lasso, nullptr);
+  for (BigBall* b : BigBalls()) EXPECT_TRUE(b->IsInsideLasso()) << b->GetObject()->Name();
+  Hold();
+  RunSeconds(1.0);  // and it squeezes without trouble
+  EXPECT_LT(lasso->ElementCount(), 2 * static_cast<int>(Path().size()) - 2);
+}
+
 }  // namespace
 }  // namespace cf
