@@ -209,6 +209,7 @@ void Body2D::SetRotation(float degrees) {
   const float target = current + std::remainder(degrees * kDeg2Rad - current, 2.0f * kPi);
   b->SetTransform(b->GetPosition(), target);
   _rec->lastAngle = target;
+  _rec->lastRot.Set(target);
   t.SetPoseFromSystem(t.Position(), glm::angleAxis(target - current, Vec3(0, 0, 1)) * t.Rotation());
   if (b->GetType() != b2_staticBody) b->SetAwake(true);
   if (WorldImpl* w = FindWorld(*this)) w->WakeContacts(b);

@@ -36,6 +36,7 @@ struct BodyRec {
   std::vector<Collider2D*> colliders;
   Vec2 lastPos{0.0f};             // pose at the last push or write-back
   float lastAngle = 0.0f;         // radians, unwrapped
+  b2Rot lastRot{0.0f};            // its rotation, so that write-back needs no sine or cosine
   int slot = -1;                  // index in WorldImpl::_bodySlots (Box2D user data)
   int listIndex = -1;             // index in WorldImpl::_bodies
   std::uint32_t serial = 0;       // creation order, for deterministic ordering
@@ -155,6 +156,8 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   // b2ContactListener / b2DestructionListener.
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
+  void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+  void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
   void SayGoodbye(b2Joint* joint) override;
   void SayGoodbye(b2Fixture*) override {}
   // b2ContactFilter: the layer collision matrix.
@@ -173,7 +176,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   void PushTransforms(float dt, float& maxTravel);
   void ApplyMoves(float dt);
   void RestoreMoves();
-  void WriteBackAndCollectStays();
+  void WriteBack();
   void CollectTriggerStays();
   void SideOf(const Collider2D& c, EventSide& side) const;
   void Record(PendingEvent& e);
@@ -216,6 +219,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   bool _stayPhase = false;
   int _callbackDepth = 0;  // game callbacks running (Simulate is refused inside them)
   bool _inStep = false;
+  bool _collectStays = false;  // PreSolve records stays (the first round of a step)
   bool _tearingDown = false;
   std::uint32_t _stamp = 1;
   struct Recipient {

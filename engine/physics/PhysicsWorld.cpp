@@ -304,6 +304,7 @@ void WorldImpl::CreateBody(Body2D& body) {
   rec->body = world.CreateBody(&def);
   rec->lastPos = Vec2(p.x, p.y);
   rec->lastAngle = angle;
+  rec->lastRot.Set(angle);
   body._rec = rec;
 
   // Colliders below that belonged to a body further up (or had a static body of their own) join.
@@ -369,6 +370,7 @@ void WorldImpl::AttachCollider(Collider2D& c) {
     rec->body = world.CreateBody(&def);
     rec->lastPos = Vec2(p.x, p.y);
     rec->lastAngle = angle;
+    rec->lastRot.Set(angle);
     c._ownsRec = true;
   }
   c._rec = rec;
@@ -680,13 +682,16 @@ bool WorldImpl::Simulate(float dt) {
                           (s.continuous == ContinuousMode::Adaptive && maxTravel > s.continuousThreshold);
   world.SetContinuousPhysics(continuous);
   stats.continuous = continuous;
+  _stays.clear();
   _inStep = true;
+  _collectStays = true;
   world.Step(dt, s.velocityIterations, s.positionIterations);
+  _collectStays = false;
   _inStep = false;
   RestoreMoves();
   ++stats.steps;
 
-  WriteBackAndCollectStays();
+  WriteBack();
   CollectTriggerStays();
   stats.events = 0;
   for (const PendingEvent& e : _queue) stats.events += e.cancelled ? 0 : 1;
@@ -732,6 +737,7 @@ void WorldImpl::PushTransforms(float dt, float& maxTravel) {
         if (cur.x != p.x || cur.y != p.y || b->GetAngle() != angle) {
           rec->lastPos = Vec2(p.x, p.y);
           rec->lastAngle = angle;
+          rec->lastRot.Set(angle);
           poseChanged = true;
         }
       } else if (!rec->reportedBadPose) {
@@ -805,8 +811,7 @@ void WorldImpl::RestoreMoves() {
   _moving.clear();
 }
 
-void WorldImpl::WriteBackAndCollectStays() {
-  _stays.clear();
+void WorldImpl::WriteBack() {
   int awake = 0;
   for (std::size_t bi = 0; bi < _bodies.size(); ++bi) {
     BodyRec* rec = _bodies[bi];
@@ -829,34 +834,24 @@ void WorldImpl::WriteBackAndCollectStays() {
         Transform& t = *rec->transform;
         const bool root = t.Parent() == nullptr;
         Quat q = root ? t.LocalRotation() : t.Rotation();
-        const float d = a - rec->lastAngle;
-        if (d != 0.0f) q = glm::angleAxis(d, Vec3(0.0f, 0.0f, 1.0f)) * q;
+        const b2Rot& r = b->GetTransform().q;
+        if (a != rec->lastAngle) {
+          // The turn since the last write-back, about z, from the two rotations Box2D already
+          // holds: cos and sin of the turn, then its half-angle quaternion.
+          const b2Rot& r0 = rec->lastRot;
+          const float cd = r.c * r0.c + r.s * r0.s;
+          const float sd = r.s * r0.c - r.c * r0.s;
+          const float w = std::sqrt(std::max(0.0f, 0.5f * (1.0f + cd)));
+          const Quat turn = w > 1e-3f ? Quat(w, 0.0f, 0.0f, 0.5f * sd / w)
+                                      : glm::angleAxis(a - rec->lastAngle, Vec3(0.0f, 0.0f, 1.0f));
+          q = turn * q;
+        }
         const float z = root ? t.LocalPosition().z : t.Position().z;
         t.SetPoseFromSystem(Vec3(p.x, p.y, z), q);
         rec->lastPos = Vec2(p.x, p.y);
         rec->lastAngle = a;
+        rec->lastRot = r;
       }
-    }
-    for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) {
-      b2Contact* c = ce->contact;
-      if (!c->IsTouching() || !c->IsEnabled()) continue;
-      b2Fixture* fa = c->GetFixtureA();
-      b2Fixture* fb = c->GetFixtureB();
-      if (fa->IsSensor() || fb->IsSensor()) continue;
-      const b2Body* other = ce->other;
-      if (other->GetType() != b2_staticBody && other->IsAwake() && other->IsEnabled()) {
-        const BodyRec* orec = RecOf(other);
-        if (orec && orec->serial < rec->serial) continue;  // the other body reports it
-      }
-      Collider2D* A = ColliderOf(fa);
-      Collider2D* B = ColliderOf(fb);
-      if (!A || !B || !((ListenMask(*A) | ListenMask(*B)) & 4u)) continue;
-      PendingEvent& e = _stays.emplace_back();
-      e = PendingEvent();
-      e.kind = PendingEvent::CollisionStay;
-      SideOf(*A, e.a);
-      SideOf(*B, e.b);
-      FillContact(c, e);
     }
   }
   stats.awakeBodies = awake;
@@ -909,6 +904,25 @@ void WorldImpl::FillContact(b2Contact* c, PendingEvent& e) const {
     e.tangentImpulses[i] = m->points[i].tangentImpulse;
   }
 }
+
+// Box2D calls PreSolve for every touching solid contact that has an awake body, first while it
+// updates the contacts at the start of the step (with the contact's data at hand), and again for
+// the few contacts that continuous collision revisits after the solver ran (PostSolve marks that
+// point). The first round gives one stay per contact, in the world's contact order.
+void WorldImpl::PreSolve(b2Contact* contact, const b2Manifold*) {
+  if (!_collectStays) return;
+  Collider2D* A = ColliderOf(contact->GetFixtureA());
+  Collider2D* B = ColliderOf(contact->GetFixtureB());
+  if (!A || !B || !((ListenMask(*A) | ListenMask(*B)) & 4u)) return;
+  PendingEvent& e = _stays.emplace_back();
+  e = PendingEvent();
+  e.kind = PendingEvent::CollisionStay;
+  SideOf(*A, e.a);
+  SideOf(*B, e.b);
+  FillContact(contact, e);
+}
+
+void WorldImpl::PostSolve(b2Contact*, const b2ContactImpulse*) { _collectStays = false; }
 
 void WorldImpl::Record(PendingEvent& e) { (_inStep ? _queue : _immediate).push_back(e); }
 

@@ -182,8 +182,12 @@ TEST(ConvexDecompositionTest, BandsOfDrawnLinesWithSharpTurnsHoldTheirLine) {
       // No hole where the band is (its own edge aside), and nothing far from the line, as the
       // convex hull of the band would give. Around the corners the band's outline is ragged and
       // the pieces may round it out.
-      if (Winding(band, p) != 0 && DistanceToOutline(band, p) > 0.02f) EXPECT_TRUE(covered) << p.x << ", " << p.y;
-      if (DistanceToPolyline(l.points, p) > 0.45f) EXPECT_FALSE(covered) << p.x << ", " << p.y;
+      if (Winding(band, p) != 0 && DistanceToOutline(band, p) > 0.02f) {
+        EXPECT_TRUE(covered) << p.x << ", " << p.y;
+      }
+      if (DistanceToPolyline(l.points, p) > 0.45f) {
+        EXPECT_FALSE(covered) << p.x << ", " << p.y;
+      }
       ++checked;
     }
     EXPECT_GT(checked, 500);

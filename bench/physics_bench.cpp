@@ -1,0 +1,491 @@
+// What the physics layer costs against plain Box2D 2.4, and what a fixed step of the game costs.
+//
+//   BM_Box2DRaw/N    one b2World::Step of N settled balls in a cup below a V-shaped funnel
+//   BM_EngineStep/N  the same scene through the engine: one Physics2D::Simulate, with contact
+//                    enter and exit events delivered to a component on every ball (as a small
+//                    ball takes them) and poses written back.
+//                    Continuous collision is on in every step, as in the raw world, so the
+//                    difference is the layer's own cost. "allocs/step" counts heap allocations.
+//   BM_EngineStepWithStays/N  the same, the ball component also taking OnCollisionStay2D
+//   BM_EngineStepAdaptive/N  BM_EngineStep with the shipped continuous-collision setting
+//   BM_Burst         4 big balls bursting into 60 small balls each at once: the first second
+//   BM_FixedStep/N   one fixed step as the game runs it (two Simulate calls of 0.02 s) while N
+//                    balls fall into a container of thick walls; "escaped" and "inside" count
+//                    balls that left the container or ended inside a wall
+//
+// `physics_bench --soak=RUNS [--balls=N] [--mode=Adaptive|Always|Never] [--bounce=B]` runs the
+// falling scene RUNS times with different seeds and prints the cost per fixed step and the balls
+// lost or inside walls.
+#include <benchmark/benchmark.h>
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/EngineTypes.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/SceneObject.h"
+
+namespace {
+bool g_counting = false;
+long g_allocations = 0;
+}  // namespace
+
+// Counting replacements of the global allocation functions (GCC cannot see that the deletes
+// below pair with these news).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace cf;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kDt = 0.02f;
+constexpr float kBallRadius = 0.25f;
+constexpr float kFriction = 0.4f;
+
+// ---- scene layouts, shared by the raw and the engine worlds ----
+
+struct Wall {
+  std::vector<Vec2> outline;  // convex, counter-clockwise, at most 8 points
+};
+
+struct Layout {
+  std::vector<Wall> walls;
+  std::vector<Vec2> balls;
+};
+
+Wall Box(Vec2 center, Vec2 size, float degrees = 0.0f) {
+  const float a = degrees * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+  const Vec2 ux(c, s), uy(-s, c), h = size * 0.5f;
+  return {{center - ux * h.x - uy * h.y, center + ux * h.x - uy * h.y, center + ux * h.x + uy * h.y,
+           center - ux * h.x + uy * h.y}};
+}
+
+// A straight drawn line from a to b: the band of half-width 0.4 the game builds around it.
+Wall Band(Vec2 a, Vec2 b) {
+  const Vec2 d = glm::normalize(b - a), left(-d.y, d.x);
+  return {{a - left * 0.4f, b - left * 0.4f, b + left * 0.4f, a + left * 0.4f}};
+}
+
+// A cup (floor and sides 0.8 thick) below a V-shaped funnel, balls in a grid above the funnel.
+Layout FunnelAndCup(int n) {
+  Layout l;
+  const float w = 0.45f * std::sqrt(static_cast<float>(n)) + 4.0f;  // inner width of the cup
+  const float h = static_cast<float>(n) * 0.3f / w + 3.0f;           // tall enough to hold them
+  l.walls.push_back(Box({0, -0.4f}, {w + 1.6f, 0.8f}));
+  l.walls.push_back(Box({-w * 0.5f - 0.4f, h * 0.5f}, {0.8f, h}));
+  l.walls.push_back(Box({w * 0.5f + 0.4f, h * 0.5f}, {0.8f, h}));
+  const float top = h + 10.0f, opening = std::max(3.0f, w * 0.35f);
+  l.walls.push_back(Band({-w * 0.5f - 6.0f, top + 6.0f}, {-opening * 0.5f, top}));
+  l.walls.push_back(Band({opening * 0.5f, top}, {w * 0.5f + 6.0f, top + 6.0f}));
+  const int perRow = static_cast<int>((w + 8.0f) / 0.55f);
+  for (int i = 0; i < n; ++i) {
+    const int row = i / perRow, col = i % perRow;
+    l.balls.push_back({-(w + 8.0f) * 0.5f + 0.3f + 0.55f * static_cast<float>(col) + 0.1f * static_cast<float>(row % 2),
+                       top + 8.0f + 0.55f * static_cast<float>(row)});
+  }
+  return l;
+}
+
+// A 20 x 60 container of 0.5-thick boxes with two drawn lines across it; balls up to 45 units above
+// its floor, at random places.
+Layout Container(int n, unsigned seed) {
+  Layout l;
+  l.walls.push_back(Box({0, -0.25f}, {21, 0.5f}));
+  l.walls.push_back(Box({-10.25f, 30}, {0.5f, 60}));
+  l.walls.push_back(Box({10.25f, 30}, {0.5f, 60}));
+  l.walls.push_back(Band({-10, 14}, {2, 9}));
+  l.walls.push_back(Band({-2, 4}, {10, 7}));
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> ux(-9.5f, 9.5f), uy(20.0f, 45.0f);
+  for (int i = 0; i < n; ++i) l.balls.push_back({ux(rng), uy(rng)});
+  return l;
+}
+
+bool InsideConvex(const Wall& w, Vec2 p) {
+  for (std::size_t i = 0; i < w.outline.size(); ++i) {
+    const Vec2 a = w.outline[i], b = w.outline[(i + 1) % w.outline.size()];
+    if (math::Cross(b - a, p - a) < 0.0f) return false;
+  }
+  return true;
+}
+
+// ---- plain Box2D ----
+
+struct RawScene {
+  std::unique_ptr<b2World> world;
+  std::vector<b2Body*> balls;
+};
+
+// Ball states of a settled crowd, so that the raw and the engine worlds are measured from the
+// same pile.
+struct Snapshot {
+  Layout layout;
+  std::vector<Vec2> velocity;
+  std::vector<float> angle, spin;  // radians, radians per second
+  std::vector<bool> awake;
+};
+
+RawScene BuildRaw(const Layout& l, float bounce, const Snapshot* from = nullptr) {
+  RawScene s;
+  s.world = std::make_unique<b2World>(b2Vec2(0.0f, -8.0f));
+  for (const Wall& w : l.walls) {
+    b2BodyDef def;
+    b2Body* b = s.world->CreateBody(&def);
+    b2Vec2 v[8];
+    for (std::size_t i = 0; i < w.outline.size(); ++i) v[i].Set(w.outline[i].x, w.outline[i].y);
+    b2PolygonShape shape;
+    shape.Set(v, static_cast<int>(w.outline.size()));
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.friction = kFriction;
+    b->CreateFixture(&fd);
+  }
+  b2CircleShape circle;
+  circle.m_radius = kBallRadius;
+  for (std::size_t i = 0; i < l.balls.size(); ++i) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(l.balls[i].x, l.balls[i].y);
+    def.angularDamping = 0.05f;
+    if (from) {
+      def.angle = from->angle[i];
+      def.linearVelocity.Set(from->velocity[i].x, from->velocity[i].y);
+      def.angularVelocity = from->spin[i];
+      def.awake = from->awake[i];
+    }
+    b2Body* b = s.world->CreateBody(&def);
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.density = 1.0f;
+    fd.friction = kFriction;
+    fd.restitution = bounce;
+    b->CreateFixture(&fd);
+    s.balls.push_back(b);
+  }
+  return s;
+}
+
+// ---- through the engine ----
+
+// What a small ball does with its contacts: looks at the impact speed of new ones.
+class BallContacts : public Component {
+ public:
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    if (glm::dot(c.relativeVelocity, c.relativeVelocity) > 25.0f) ++loudHits;
+  }
+  void OnCollisionExit2D(const Collision2D&) override { ++partings; }
+  int loudHits = 0, partings = 0;
+};
+
+// The same, also told about every touching pair in every step.
+class BallContactsWithStays final : public BallContacts {
+ public:
+  void OnCollisionStay2D(const Collision2D& c) override { touching += c.contactCount; }
+  int touching = 0;
+};
+
+struct EngineScene {
+  std::unique_ptr<Runtime> runtime;
+  std::vector<SceneObject*> balls;
+  PhysicsWorld* world = nullptr;
+};
+
+void UseSettings(ContinuousMode mode) {
+  PhysicsSettings::Reload();
+  PhysicsSettings& s = PhysicsSettings::Current();
+  s.gravity = Vec2(0.0f, -8.0f);
+  s.velocityIterations = 8;
+  s.positionIterations = 3;
+  s.continuous = mode;
+}
+
+EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool stays = false,
+                        const Snapshot* from = nullptr) {
+  EngineScene s;
+  RegisterEngineTypes();
+  s.runtime = std::make_unique<Runtime>();
+  s.runtime->GetClock().SetDeterministic(true);
+  Scene& scene = s.runtime->NewScene("PhysicsBench");
+  UseSettings(mode);
+  const int border = Layers::NameToLayer("Border"), ball = Layers::NameToLayer("SmallBall0");
+  for (const Wall& w : l.walls) {
+    SceneObject* o = scene.CreateObject("Wall");
+    o->SetLayer(border);
+    auto* poly = o->AddComponent<PolygonCollider2D>();
+    poly->SetFriction(kFriction);
+    poly->SetPoints(w.outline);
+  }
+  for (std::size_t i = 0; i < l.balls.size(); ++i) {
+    SceneObject* o = scene.CreateObject("Ball");
+    o->SetLayer(ball);
+    o->GetTransform().SetPosition(Vec3(l.balls[i], 0.0f));
+    if (from) o->GetTransform().SetEulerAngles(Vec3(0.0f, 0.0f, from->angle[i] * kRad2Deg));
+    auto* body = o->AddComponent<Body2D>();
+    if (from) {
+      body->SetVelocity(from->velocity[i]);
+      body->SetAngularVelocity(from->spin[i] * kRad2Deg);
+      if (!from->awake[i]) body->Sleep();
+    }
+    auto* c = o->AddComponent<CircleCollider2D>();
+    c->SetRadius(kBallRadius);
+    c->SetFriction(kFriction);
+    c->SetBounciness(bounce);
+    if (stays) o->AddComponent<BallContactsWithStays>();
+    else o->AddComponent<BallContacts>();
+    s.balls.push_back(o);
+  }
+  s.world = &scene.System<PhysicsWorld>();
+  return s;
+}
+
+int RawAwake(const RawScene& s) {
+  int n = 0;
+  for (b2Body* b : s.balls) n += b->IsAwake() ? 1 : 0;
+  return n;
+}
+
+// The crowd of n balls poured through the funnel into the cup and left until nearly every ball
+// sleeps (at most 60 s of simulated time), taken once per n.
+const Snapshot& Settled(int n) {
+  static std::vector<std::pair<int, std::unique_ptr<Snapshot>>> cache;
+  for (auto& [k, snap] : cache)
+    if (k == n) return *snap;
+  auto snap = std::make_unique<Snapshot>();
+  snap->layout = FunnelAndCup(n);
+  RawScene s = BuildRaw(snap->layout, 0.3f);
+  for (int i = 0; i < 3000; ++i) {
+    s.world->Step(kDt, 8, 3);
+    if (i % 50 == 49 && RawAwake(s) <= n / 100) break;
+  }
+  snap->layout.balls.clear();
+  for (b2Body* b : s.balls) {
+    snap->layout.balls.push_back({b->GetPosition().x, b->GetPosition().y});
+    snap->velocity.push_back({b->GetLinearVelocity().x, b->GetLinearVelocity().y});
+    snap->angle.push_back(b->GetAngle());
+    snap->spin.push_back(b->GetAngularVelocity());
+    snap->awake.push_back(b->IsAwake());
+  }
+  cache.emplace_back(n, std::move(snap));
+  return *cache.back().second;
+}
+
+void BM_Box2DRaw(benchmark::State& state) {
+  const Snapshot& snap = Settled(static_cast<int>(state.range(0)));
+  RawScene s = BuildRaw(snap.layout, 0.3f, &snap);
+  for (int i = 0; i < 20; ++i) s.world->Step(kDt, 8, 3);  // the contacts warm up
+  for (auto _ : state) s.world->Step(kDt, 8, 3);
+  state.counters["awake"] = RawAwake(s);
+  state.counters["contacts"] = s.world->GetContactCount();
+}
+
+void EngineStep(benchmark::State& state, ContinuousMode mode, bool stays = false) {
+  const Snapshot& snap = Settled(static_cast<int>(state.range(0)));
+  Log::SetQuiet(true);
+  EngineScene s = BuildEngine(snap.layout, 0.3f, mode, stays, &snap);
+  for (int i = 0; i < 20; ++i) s.world->Simulate(kDt);  // contacts warm up, buffers reach their size
+  const long before = g_allocations;
+  g_counting = true;
+  for (auto _ : state) s.world->Simulate(kDt);
+  g_counting = false;
+  state.counters["allocs/step"] =
+      static_cast<double>(g_allocations - before) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["awake"] = s.world->GetStats().awakeBodies;
+  state.counters["contacts"] = s.world->GetStats().contacts;
+  state.counters["stays"] = s.world->GetStats().stays;
+}
+
+void BM_EngineStep(benchmark::State& state) { EngineStep(state, ContinuousMode::Always); }
+void BM_EngineStepWithStays(benchmark::State& state) { EngineStep(state, ContinuousMode::Always, true); }
+void BM_EngineStepAdaptive(benchmark::State& state) { EngineStep(state, ContinuousMode::Adaptive); }
+
+// Four big balls resting in a cup burst into 60 small balls each, all placed inside the big ball
+// at once; the timed part is the burst and the first second after it, as the game steps it.
+void BM_Burst(benchmark::State& state) {
+  Log::SetQuiet(true);
+  long allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Layout l;
+    l.walls.push_back(Box({0, -0.4f}, {20, 0.8f}));
+    l.walls.push_back(Box({-10.4f, 6}, {0.8f, 12}));
+    l.walls.push_back(Box({10.4f, 6}, {0.8f, 12}));
+    EngineScene s = BuildEngine(l, 0.3f, ContinuousMode::Adaptive);
+    Scene& scene = *s.runtime->ActiveScene();
+    std::vector<SceneObject*> big;
+    for (int i = 0; i < 4; ++i) {
+      SceneObject* o = scene.CreateObject("BigBall");
+      o->GetTransform().SetPosition(Vec3(-6.0f + 4.0f * static_cast<float>(i), 1.6f, 0.0f));
+      o->AddComponent<Body2D>()->SetMass(5.0f);
+      o->AddComponent<CircleCollider2D>()->SetRadius(1.5f);
+      big.push_back(o);
+    }
+    for (int i = 0; i < 25; ++i) s.world->Simulate(kDt);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    const long before = g_allocations;
+    g_counting = true;
+    state.ResumeTiming();
+    const int ballLayer = Layers::NameToLayer("SmallBall0");
+    for (SceneObject* b : big) {
+      const Vec3 c = b->GetTransform().Position();
+      DestroyImmediate(b);
+      for (int k = 0; k < 60; ++k) {
+        Vec2 d(u(rng), u(rng));
+        if (glm::length(d) > 1.0f) d = glm::normalize(d);
+        SceneObject* o = scene.CreateObject("Ball");
+        o->SetLayer(ballLayer);
+        o->GetTransform().SetPosition(Vec3(Vec2(c) + d * 1.2f, 0.0f));
+        o->AddComponent<Body2D>();
+        auto* col = o->AddComponent<CircleCollider2D>();
+        col->SetRadius(kBallRadius);
+        col->SetBounciness(0.3f);
+        o->AddComponent<BallContacts>();
+      }
+    }
+    for (int step = 0; step < 50; ++step) {
+      s.world->Simulate(kDt);
+      s.world->Simulate(kDt);
+      scene.FlushDestroyed();
+    }
+    state.PauseTiming();
+    g_counting = false;
+    allocs += g_allocations - before;
+    s = EngineScene();
+    state.ResumeTiming();
+  }
+  state.counters["allocs/burst"] = static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+
+struct FallResult {
+  double msPerFixedStep = 0.0;
+  double p95 = 0.0;
+  int escaped = 0;
+  int inside = 0;
+};
+
+// N balls fall into the container; 100 fixed steps (two Simulate calls each, 4 s of play).
+FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, int fixedSteps = 100) {
+  const Layout l = Container(n, seed);
+  EngineScene s = BuildEngine(l, bounce, mode);
+  Scene& scene = *s.runtime->ActiveScene();
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(fixedSteps));
+  for (int i = 0; i < fixedSteps; ++i) {
+    const auto t0 = Clock::now();
+    s.world->Simulate(kDt);
+    s.world->Simulate(kDt);
+    scene.FlushDestroyed();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  FallResult r;
+  for (double t : times) r.msPerFixedStep += t;
+  r.msPerFixedStep /= static_cast<double>(times.size());
+  std::sort(times.begin(), times.end());
+  r.p95 = times[static_cast<std::size_t>(0.95 * static_cast<double>(times.size() - 1))];
+  for (SceneObject* b : s.balls) {
+    const Vec3 p = b->GetTransform().Position();
+    if (p.y < 0.0f || std::fabs(p.x) > 10.0f) ++r.escaped;
+    for (const Wall& w : l.walls)
+      if (InsideConvex(w, Vec2(p.x, p.y))) {
+        ++r.inside;
+        break;
+      }
+  }
+  return r;
+}
+
+void BM_FixedStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Log::SetQuiet(true);
+  FallResult total;
+  unsigned seed = 1;
+  for (auto _ : state) {
+    const FallResult r = Fall(n, seed++, ContinuousMode::Adaptive, 0.3f);
+    state.SetIterationTime(r.msPerFixedStep / 1000.0);
+    total.escaped += r.escaped;
+    total.inside += r.inside;
+    total.p95 = std::max(total.p95, r.p95);
+  }
+  state.counters["escaped"] = total.escaped;
+  state.counters["inside"] = total.inside;
+  state.counters["p95_ms"] = total.p95;
+}
+
+BENCHMARK(BM_Box2DRaw)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStep)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStepWithStays)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStepAdaptive)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FixedStep)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int Soak(int runs, int balls, ContinuousMode mode, float bounce) {
+  Log::SetQuiet(true);
+  double sum = 0.0, worstP95 = 0.0;
+  int escaped = 0, inside = 0;
+  for (int r = 0; r < runs; ++r) {
+    const FallResult f = Fall(balls, static_cast<unsigned>(1000 + r), mode, bounce);
+    sum += f.msPerFixedStep;
+    worstP95 = std::max(worstP95, f.p95);
+    escaped += f.escaped;
+    inside += f.inside;
+  }
+  std::printf("soak: %d runs of %d balls, bounce %.2f, continuous %s\n", runs, balls, bounce,
+              mode == ContinuousMode::Always ? "Always" : mode == ContinuousMode::Never ? "Never" : "Adaptive");
+  std::printf("  %.2f ms per fixed step (mean), worst p95 %.2f ms; escaped %d, inside walls %d\n",
+              sum / runs, worstP95, escaped, inside);
+  return escaped + inside == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int soak = 0, balls = 1000;
+  float bounce = 0.3f;
+  ContinuousMode mode = ContinuousMode::Adaptive;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--soak=", 7) == 0) soak = std::atoi(argv[i] + 7);
+    else if (std::strncmp(argv[i], "--balls=", 8) == 0) balls = std::atoi(argv[i] + 8);
+    else if (std::strncmp(argv[i], "--bounce=", 9) == 0) bounce = static_cast<float>(std::atof(argv[i] + 9));
+    else if (std::strcmp(argv[i], "--mode=Always") == 0) mode = ContinuousMode::Always;
+    else if (std::strcmp(argv[i], "--mode=Never") == 0) mode = ContinuousMode::Never;
+  }
+  if (soak > 0) return Soak(soak, balls, mode, bounce);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
