@@ -11,14 +11,6 @@
 // Besides the Google Benchmark cases, the program prints a summary with the ratios.
 #include <benchmark/benchmark.h>
 
-// The allocation counter replaces operator new with malloc; GCC 12 then misreads inlined string
-// and vector code of this file as overflows.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -48,24 +40,15 @@
 #include "game/core/GameManager.h"
 #include "game/feedback/SoundsManager.h"
 #include "kit/Pluvio.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_allocations{0};
+using cf::test::g_allocations;
+using cf::test::g_counting;
 
 }  // namespace
 
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace cf {
 namespace {

@@ -25,28 +25,11 @@
 #include "game/drawing/BorderDrawLogic.h"
 #include "game/drawing/BorderObject.h"
 #include "game/drawing/VolumeLineRenderer.h"
+#include "support/AllocationCounter.h"
 
 namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+using cf::test::g_allocations;
+using cf::test::g_counting;
 
 using namespace cf;
 

@@ -17,21 +17,7 @@
 #include "engine/tween/TweenWait.h"
 #include "support/TestRuntime.h"
 
-// Counts heap allocations so that the per-frame cost of running tweens can be checked.
-namespace {
-std::atomic<long> g_allocations{0};
-}
-// The replacement pair uses malloc and free on purpose; the compiler cannot tell.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/AllocationCounter.h"
 
 namespace cf {
 namespace {
@@ -385,9 +371,9 @@ TEST_F(TweenTest, RunningManyTweensAllocatesNothingPerFrame) {
   TweenManager& m = TweenManager::Of(rt.scene());
   std::int64_t frame = Time::FrameCount() + 1;
   m.Tick(kFrame, kFrame, frame++);  // first moves capture start values
-  const long before = g_allocations.load();
+  test::AllocationScope allocations;
   for (int i = 0; i < 300; ++i) m.Tick(kFrame, kFrame, frame++);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(allocations.Count(), 0);
   EXPECT_EQ(m.ActiveCount(), 600);
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// Counts the heap allocations of a test or benchmark program while counting is switched on, so
+// that "nothing allocates per frame / per step / per point" can be checked. Include this header in
+// exactly ONE source file of a program: it replaces the global operator new and delete.
+//
+//   cf::test::AllocationScope scope;   // counts until it ends
+//   ... the work ...
+//   EXPECT_EQ(scope.Count(), 0);
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// The replacements pair malloc with free on purpose; GCC 12 cannot tell and, once they are
+// inlined, also misreads nearby string and vector code as overflows.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+
+namespace cf::test {
+inline std::atomic<bool> g_counting{false};
+inline std::atomic<long long> g_allocations{0};
+
+class AllocationScope {
+ public:
+  AllocationScope() : _start(g_allocations.load()) { g_counting = true; }
+  ~AllocationScope() { g_counting = false; }
+  AllocationScope(const AllocationScope&) = delete;
+  AllocationScope& operator=(const AllocationScope&) = delete;
+  long long Count() const { return g_allocations.load() - _start; }
+
+ private:
+  long long _start;
+};
+}  // namespace cf::test
+
+inline void* CountedAllocation(std::size_t size) {
+  if (cf::test::g_counting.load(std::memory_order_relaxed))
+    cf::test::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size) { return CountedAllocation(size); }
+void* operator new[](std::size_t size) { return CountedAllocation(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
