@@ -53,9 +53,9 @@ vec4 cfToon(vec3 n, vec3 worldPos, vec3 lightDir, vec4 light, vec4 shadow, vec3 
   vec4 base = mix(shadow, light, lit);
   vec3 viewDir = cf_Ortho > 0.5 ? -cf_CameraForward : normalize(cf_CameraPos - worldPos);
   vec3 h = normalize(lightDir + viewDir);
-  float spec = pow(max(dot(n, h), 0.0), 8.0 + gloss * gloss * 256.0) * lit;
-  spec = smoothstep(0.45, 0.55, spec) * step(0.001, gloss);
-  return vec4(base.rgb + specular * spec, base.a);
+  float highlight = pow(max(dot(n, h), 0.0), 8.0 + gloss * gloss * 256.0) * lit;
+  highlight = smoothstep(0.45, 0.55, highlight) * step(0.001, gloss);
+  return vec4(base.rgb + specular * highlight, base.a);
 }
 )";
 

@@ -121,11 +121,11 @@ namespace {
 void ApplyBlend(Renderer& renderer, const Material& a, const Material& b, float t) {
   static PropertyBlock block;
   block.Clear();
-  const int light = BallsMaterialManager::LightColor(), spec = BallsMaterialManager::SpecularColor(),
+  const int light = BallsMaterialManager::LightColor(), specular = BallsMaterialManager::SpecularColor(),
             shadow = BallsMaterialManager::ShadowColor(), gloss = BallsMaterialManager::Glossiness(),
             curv = BallsMaterialManager::Curvature();
   block.SetColor(BallsMaterialManager::ILightColor(), Color::Lerp(a.GetColor(light), b.GetColor(light), t));
-  block.SetColor(BallsMaterialManager::ISpecularColor(), Color::Lerp(a.GetColor(spec), b.GetColor(spec), t));
+  block.SetColor(BallsMaterialManager::ISpecularColor(), Color::Lerp(a.GetColor(specular), b.GetColor(specular), t));
   block.SetColor(BallsMaterialManager::IShadowColor(), Color::Lerp(a.GetColor(shadow), b.GetColor(shadow), t));
   block.SetFloat(BallsMaterialManager::IGlossiness(), math::Lerp(a.GetFloat(gloss), b.GetFloat(gloss), t));
   const Vec4 va = a.GetVector(curv), vb = b.GetVector(curv);
