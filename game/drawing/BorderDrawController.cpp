@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/templates/Fields.h"
 #include "engine/ui/EventSystem.h"
+#include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/drawing/BorderDrawLogic.h"
 
@@ -31,9 +32,11 @@ void BorderDrawController::OnDisable() {
       events->World().PointerUp.Unsubscribe(_up);
     }
   _down = _drag = _up = 0;
-  // A gesture cut short by deactivation ends like a lifted finger.
+  // A gesture cut short by deactivation ends like a lifted finger. When the whole scene goes, the
+  // session may already have gone with its game manager, and there is no line left to finish.
   if (_processTouches) {
     _processTouches = false;
+    if (!GameManager::Instance()) return;
     if (BorderDrawLogic* logic = drawLogic.Get()) logic->OnPointerUp();
     if (_sessionData) _sessionData->SendInputEndEvent();
   }

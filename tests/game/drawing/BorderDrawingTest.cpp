@@ -393,5 +393,18 @@ TEST_F(BorderDrawingTest, TheLastAllowedLineOpensTheLatch) {
   EXPECT_EQ(Borders().size(), 1u);
 }
 
+// The game scene goes (a reload, or the program ends) while a finger is still drawing: the game
+// manager, and the session it owns, may go first; the cut-short line must not reach for them.
+TEST_F(BorderDrawingTest, TheSceneGoingMidStrokeLeavesTheGoneSessionAlone) {
+  StartChunk(1);
+  Press({Vec2(-2, 0), Vec2(0, 0), Vec2(2, 0)});
+  ASSERT_EQ(Borders().size(), 1u);
+  DestroyImmediate(gm->GetObject());
+  gm = nullptr;
+  session = nullptr;
+  rt.runtime.NewScene("Empty");
+  SUCCEED();
+}
+
 }  // namespace
 }  // namespace cf
