@@ -98,36 +98,28 @@ void RoutineScheduler::StopEverything() {
   Sweep();
 }
 
-void RoutineScheduler::TickFrame() {
-  Clock* c = Time::Current();
-  // Only routines that exist now; ones started during the tick wait for the next frame.
-  const std::size_t n = _tasks.size();
-  ++_ticking;
-  for (std::size_t i = 0; i < n; ++i) {
-    RoutineTask& t = *_tasks[i];
-    if (t.dead) continue;
-    if (!IsAlive(t.owner)) {
-      t.dead = true;
-      continue;
-    }
-    const WaitState& w = t.leaf.promise().wait;
-    bool due = false;
-    switch (w.kind) {
-      case WaitState::Kind::None: due = true; break;
-      case WaitState::Kind::NextFrame: due = c->frameCount > w.count; break;
-      case WaitState::Kind::Seconds: due = c->time + 1e-9 >= w.until; break;
-      case WaitState::Kind::SecondsRealtime: due = c->unscaledTime + 1e-9 >= w.until; break;
-      case WaitState::Kind::Until: due = !w.predicate || w.predicate(); break;
-      case WaitState::Kind::NextFixedStep: break;
-    }
-    if (due) Resume(t);
+namespace {
+// Whether a routine's wait is over in the frame phase or in the fixed-step phase.
+bool IsDue(const WaitState& w, bool fixedStep, const Clock& c) {
+  if (fixedStep) return w.kind == WaitState::Kind::NextFixedStep && c.fixedStepCount > w.count;
+  switch (w.kind) {
+    case WaitState::Kind::None: return true;
+    case WaitState::Kind::NextFrame: return c.frameCount > w.count;
+    case WaitState::Kind::Seconds: return c.time + 1e-9 >= w.until;
+    case WaitState::Kind::SecondsRealtime: return c.unscaledTime + 1e-9 >= w.until;
+    case WaitState::Kind::Until: return !w.predicate || w.predicate();
+    case WaitState::Kind::NextFixedStep: return false;
   }
-  --_ticking;
-  Sweep();
+  return false;
 }
+}  // namespace
 
-void RoutineScheduler::TickFixedStep() {
-  Clock* c = Time::Current();
+void RoutineScheduler::TickFrame() { Tick(false); }
+void RoutineScheduler::TickFixedStep() { Tick(true); }
+
+void RoutineScheduler::Tick(bool fixedStep) {
+  const Clock& c = *Time::Current();
+  // Only routines that exist now; ones started during the tick wait for the next one.
   const std::size_t n = _tasks.size();
   ++_ticking;
   for (std::size_t i = 0; i < n; ++i) {
@@ -137,8 +129,7 @@ void RoutineScheduler::TickFixedStep() {
       t.dead = true;
       continue;
     }
-    const WaitState& w = t.leaf.promise().wait;
-    if (w.kind == WaitState::Kind::NextFixedStep && c->fixedStepCount > w.count) Resume(t);
+    if (IsDue(t.leaf.promise().wait, fixedStep, c)) Resume(t);
   }
   --_ticking;
   Sweep();

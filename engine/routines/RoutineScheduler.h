@@ -38,6 +38,7 @@ class RoutineScheduler {
   std::size_t Count() const;
 
  private:
+  void Tick(bool fixedStep);
   void Resume(RoutineTask& t);
   void Sweep();
   std::vector<std::unique_ptr<RoutineTask>> _tasks;

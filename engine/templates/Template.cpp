@@ -484,9 +484,9 @@ const Template* TemplateLibrary::Load(const std::string& path, std::string* erro
   }
 }
 
-const Template* TemplateLibrary::LoadFromText(const std::string& rawPath, const std::string& text, std::string* error,
-                                              bool cache) {
-  std::string path = NormalisePath(rawPath);
+namespace {
+// Compiles and checks text that stands for the file at `path`; null with `error` on any fault.
+std::unique_ptr<Template> CompileAndValidate(const std::string& path, const std::string& text, std::string* error) {
   std::vector<std::string> loading;
   std::unique_ptr<Template> t;
   try {
@@ -496,36 +496,37 @@ const Template* TemplateLibrary::LoadFromText(const std::string& rawPath, const 
     return nullptr;
   }
   if (!t || !Validate(*t, error)) return nullptr;
-  auto& c = Cache();
+  return t;
+}
+}  // namespace
+
+const Template* TemplateLibrary::LoadFromText(const std::string& rawPath, const std::string& text, std::string* error,
+                                              bool cache) {
+  const std::string path = NormalisePath(rawPath);
+  std::unique_ptr<Template> t = CompileAndValidate(path, text, error);
+  if (!t) return nullptr;
   if (!cache) {
-    // Kept alive (tests hold the pointer) under a private key so it never shadows a real file.
+    // Kept alive (tests hold the pointer), but never under a path where it could shadow a file.
     static std::vector<std::unique_ptr<Template>> uncached;
     uncached.push_back(std::move(t));
     return uncached.back().get();
   }
   const Template* raw = t.get();
-  c[path] = std::move(t);
+  Cache()[path] = std::move(t);
   return raw;
 }
 
 void TemplateLibrary::ClearCache() { Cache().clear(); }
 
 bool TemplateLibrary::Check(const std::string& rawPath, std::string* error) {
-  std::string path = NormalisePath(rawPath);
+  const std::string path = NormalisePath(rawPath);
   std::string text, err;
   if (!Resources::ReadText(path, ".json", text, err)) {
     if (error) *error = err;
     return false;
   }
-  std::vector<std::string> loading;
-  std::unique_ptr<Template> t;
-  try {
-    t = Compile(path, text, loading, error);
-  } catch (const LoadError& e) {
-    if (error) *error = e.message;
-    return false;
-  }
-  if (!t || !Validate(*t, error)) return false;
+  std::unique_ptr<Template> t = CompileAndValidate(path, text, error);
+  if (!t) return false;
   // The field tables give the clearer messages, so they speak first; the schema then catches
   // whatever structure they let through.
   std::string schemaError;
@@ -538,7 +539,9 @@ bool TemplateLibrary::Check(const std::string& rawPath, std::string* error) {
 
 // ---------------------------------------------------------------- instantiate
 
-SceneObject* Instantiate(Scene& scene, const Template& t, Transform* parent) {
+namespace {
+SceneObject* InstantiateAt(Scene& scene, const Template& t, Transform* parent, const Vec3* position,
+                           const Quat* rotation) {
   if (t.IsScene() || t.Roots().size() != 1) {
     Log::Error(t.File() + ": a scene file cannot be instantiated as a template");
     return nullptr;
@@ -547,28 +550,21 @@ SceneObject* Instantiate(Scene& scene, const Template& t, Transform* parent) {
   scene.BeginBatch();
   Scope scope;
   SceneObject* root = b.Build(t.Roots()[0], t, parent, &scope);
+  if (position) root->GetTransform().SetPositionAndRotation(*position, *rotation);
   std::string err;
   if (!b.ResolveAll(&err)) Log::Error(err);
   if (!b.ok) Log::Error(b.firstError);
   scene.EndBatch();
   return root;
 }
+}  // namespace
+
+SceneObject* Instantiate(Scene& scene, const Template& t, Transform* parent) {
+  return InstantiateAt(scene, t, parent, nullptr, nullptr);
+}
 
 SceneObject* Instantiate(Scene& scene, const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
-  if (t.IsScene() || t.Roots().size() != 1) {
-    Log::Error(t.File() + ": a scene file cannot be instantiated as a template");
-    return nullptr;
-  }
-  Builder b(scene);
-  scene.BeginBatch();
-  Scope scope;
-  SceneObject* root = b.Build(t.Roots()[0], t, parent, &scope);
-  root->GetTransform().SetPositionAndRotation(position, rotation);
-  std::string err;
-  if (!b.ResolveAll(&err)) Log::Error(err);
-  if (!b.ok) Log::Error(b.firstError);
-  scene.EndBatch();
-  return root;
+  return InstantiateAt(scene, t, parent, &position, &rotation);
 }
 
 bool LoadSceneObjects(Scene& scene, const Template& t, std::string* error) {
