@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/cupfall/AdOverlay.h"
 #include "apps/cupfall/Playback.h"
 #include "apps/cupfall/Validate.h"
 #include "engine/core/Log.h"
@@ -246,6 +247,7 @@ int Record(const HostOptions& base, int level, const std::string& out) {
   replay.width = h.width;
   replay.height = h.height;
   Window* window = host.GetWindow();
+  AdOverlay ads(*window->Pipeline());
   host.GetInput().SetSource(std::make_unique<RecordingInput>(window->CreateInputSource(), replay));
   bool ended = false;
   double endedAt = 0;
@@ -281,6 +283,7 @@ int Play(const HostOptions& base) {
   }
   Runtime& rt = host.GetRuntime();
   Window* window = host.GetWindow();
+  AdOverlay ads(*window->Pipeline());
   auto last = Clock::now();
   while (!window->QuitRequested()) {
     auto now = Clock::now();
