@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/ResourceCache.h"
 
 namespace cf {
 namespace {
@@ -16,8 +17,8 @@ constexpr int kInitialAtlasHeight = 256;
 constexpr int kMaxAtlas = 4096;
 constexpr unsigned char kOnEdge = 128;
 
-std::unordered_map<std::string, FontPtr>& Cache() {
-  static std::unordered_map<std::string, FontPtr> c;
+ResourceCache<Font>& Cache() {
+  static ResourceCache<Font> c(".ttf");
   return c;
 }
 
@@ -162,39 +163,22 @@ FontPtr Font::Default() {
   return f;
 }
 
-FontPtr FontLibrary::Load(const std::string& rawPath, std::string* error) {
-  std::string path = rawPath;
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ttf") == 0) path.resize(path.size() - 4);
-  auto& cache = Cache();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::vector<unsigned char> bytes;
-  std::string err;
-  if (!Resources::ReadBytes(path, ".ttf", bytes, err)) {
-    if (error) *error = "font \"" + path + "\": " + err;
-    return nullptr;
-  }
-  FontPtr f = Font::FromBytes(std::move(bytes), path + ".ttf", error);
-  if (f) cache[path] = f;
-  return f;
+FontPtr FontLibrary::Load(const std::string& path, std::string* error) {
+  return Cache().Get(path, error, [](const std::string& key, std::string* error) -> FontPtr {
+    std::vector<unsigned char> bytes;
+    std::string err;
+    if (!Resources::ReadBytes(key, ".ttf", bytes, err)) {
+      if (error) *error = "font \"" + key + "\": " + err;
+      return nullptr;
+    }
+    return Font::FromBytes(std::move(bytes), key + ".ttf", error);
+  });
 }
 
-void FontLibrary::ClearCache() { Cache().clear(); }
+void FontLibrary::ClearCache() { Cache().Clear(); }
 
 bool FieldCodec<FontPtr>::Read(const nlohmann::json& j, FontPtr& out, FieldContext& ctx) {
-  if (j.is_null()) {
-    out.reset();
-    return true;
-  }
-  std::string path;
-  if (!codec::ReadString(j, path, ctx)) return false;
-  std::string err;
-  FontPtr f = FontLibrary::Load(path, &err);
-  if (!f) {
-    ctx.Fail(err);
-    return false;
-  }
-  out = std::move(f);
-  return true;
+  return ReadResourceField(j, out, ctx, &FontLibrary::Load);
 }
 
 namespace {

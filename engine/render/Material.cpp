@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Resources.h"
+#include "engine/render/ResourceCache.h"
 
 namespace cf {
 namespace {
@@ -14,8 +15,8 @@ std::uint64_t NextId() {
   return next++;
 }
 
-std::unordered_map<std::string, MaterialPtr>& Cache() {
-  static std::unordered_map<std::string, MaterialPtr> c;
+ResourceCache<Material>& Cache() {
+  static ResourceCache<Material> c(".json");
   return c;
 }
 
@@ -232,26 +233,23 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
   return m;
 }
 
-MaterialPtr MaterialLibrary::Load(const std::string& rawPath, std::string* error) {
-  std::string path = rawPath;
-  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
-  auto& cache = Cache();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::string text, err;
-  if (!Resources::ReadText(path, ".json", text, err)) {
-    if (error) *error = "material \"" + path + "\": " + err;
-    return nullptr;
-  }
-  MaterialPtr m = Material::FromJson(text, path + ".json", error);
-  if (!m) return nullptr;
-  const std::size_t slash = path.rfind('/');
-  m->_name = slash == std::string::npos ? path : path.substr(slash + 1);
-  m->_path = path;
-  cache[path] = m;
-  return m;
+MaterialPtr MaterialLibrary::Load(const std::string& path, std::string* error) {
+  return Cache().Get(path, error, [](const std::string& key, std::string* error) -> MaterialPtr {
+    std::string text, err;
+    if (!Resources::ReadText(key, ".json", text, err)) {
+      if (error) *error = "material \"" + key + "\": " + err;
+      return nullptr;
+    }
+    MaterialPtr m = Material::FromJson(text, key + ".json", error);
+    if (!m) return nullptr;
+    const std::size_t slash = key.rfind('/');
+    m->_name = slash == std::string::npos ? key : key.substr(slash + 1);
+    m->_path = key;
+    return m;
+  });
 }
 
-void MaterialLibrary::ClearCache() { Cache().clear(); }
+void MaterialLibrary::ClearCache() { Cache().Clear(); }
 
 const MaterialPtr& MaterialLibrary::Default(std::string_view shaderName) {
   static std::unordered_map<std::string, MaterialPtr> defaults;
@@ -266,20 +264,7 @@ const MaterialPtr& MaterialLibrary::Default(std::string_view shaderName) {
 }
 
 bool FieldCodec<MaterialPtr>::Read(const nlohmann::json& j, MaterialPtr& out, FieldContext& ctx) {
-  if (j.is_null()) {
-    out.reset();
-    return true;
-  }
-  std::string path;
-  if (!codec::ReadString(j, path, ctx)) return false;
-  std::string err;
-  MaterialPtr m = MaterialLibrary::Load(path, &err);
-  if (!m) {
-    ctx.Fail(err);
-    return false;
-  }
-  out = std::move(m);
-  return true;
+  return ReadResourceField(j, out, ctx, &MaterialLibrary::Load);
 }
 
 }  // namespace cf

@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <stdexcept>
-#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Resources.h"
+#include "engine/render/ResourceCache.h"
 
 namespace cf {
 namespace {
@@ -15,8 +15,8 @@ std::uint64_t NextId() {
   return next++;
 }
 
-std::unordered_map<std::string, MeshPtr>& Cache() {
-  static std::unordered_map<std::string, MeshPtr> c;
+ResourceCache<Mesh>& Cache() {
+  static ResourceCache<Mesh> c(".json");
   return c;
 }
 
@@ -383,52 +383,34 @@ MeshPtr Mesh::CreateCylinder(float radius, float height, int segments) {
   return m;
 }
 
-MeshPtr MeshLibrary::Load(const std::string& rawPath, std::string* error) {
-  std::string path = rawPath;
-  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
-  auto& cache = Cache();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
-  MeshPtr m = Builtin(path);
-  if (!m) {
+MeshPtr MeshLibrary::Load(const std::string& path, std::string* error) {
+  return Cache().Get(path, error, [](const std::string& key, std::string* error) -> MeshPtr {
+    if (MeshPtr m = Builtin(key)) return m;
     std::string text, err;
-    if (!Resources::ReadText(path, ".json", text, err)) {
-      if (error) *error = "mesh \"" + path + "\": no built-in mesh of that name and " + err;
+    if (!Resources::ReadText(key, ".json", text, err)) {
+      if (error) *error = "mesh \"" + key + "\": no built-in mesh of that name and " + err;
       return nullptr;
     }
-    m = ParseMeshFile(text, path + ".json", err);
+    MeshPtr m = ParseMeshFile(text, key + ".json", err);
     if (!m) {
       if (error) *error = err;
       return nullptr;
     }
-    m->SetName(path);
+    m->SetName(key);
     m->SetShared(true);
-  }
-  cache[path] = m;
-  return m;
+    return m;
+  });
 }
 
 void MeshLibrary::Register(const std::string& name, MeshPtr mesh) {
   if (mesh) mesh->SetShared(true);
-  Cache()[name] = std::move(mesh);
+  Cache().Put(name, std::move(mesh));
 }
 
-void MeshLibrary::ClearCache() { Cache().clear(); }
+void MeshLibrary::ClearCache() { Cache().Clear(); }
 
 bool FieldCodec<MeshPtr>::Read(const nlohmann::json& j, MeshPtr& out, FieldContext& ctx) {
-  if (j.is_null()) {
-    out.reset();
-    return true;
-  }
-  std::string path;
-  if (!codec::ReadString(j, path, ctx)) return false;
-  std::string err;
-  MeshPtr m = MeshLibrary::Load(path, &err);
-  if (!m) {
-    ctx.Fail(err);
-    return false;
-  }
-  out = std::move(m);
-  return true;
+  return ReadResourceField(j, out, ctx, &MeshLibrary::Load);
 }
 
 }  // namespace cf

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <unordered_map>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -11,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/ResourceCache.h"
 
 namespace cf {
 namespace {
@@ -20,13 +20,9 @@ std::uint64_t NextId() {
 }
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
 
-std::unordered_map<std::string, TexturePtr>& Cache() {
-  static std::unordered_map<std::string, TexturePtr> c;
+ResourceCache<Texture>& Cache() {
+  static ResourceCache<Texture> c(".png");
   return c;
-}
-std::string StripExtension(std::string p) {
-  if (p.size() > 4 && p.compare(p.size() - 4, 4, ".png") == 0) p.resize(p.size() - 4);
-  return p;
 }
 }  // namespace
 
@@ -116,42 +112,27 @@ bool WritePng(const std::string& file, int width, int height, const std::vector<
   return true;
 }
 
-TexturePtr TextureLibrary::Load(const std::string& rawPath, std::string* error) {
-  const std::string path = StripExtension(rawPath);
-  auto& cache = Cache();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::vector<unsigned char> bytes;
-  std::string err;
-  if (!Resources::ReadBytes(path, ".png", bytes, err)) {
-    if (error) *error = err;
-    return nullptr;
-  }
-  TexturePtr t = DecodeImage(bytes, path + ".png", error);
-  if (!t) return nullptr;
-  t->SetName(path);
-  t->wrap = TextureWrap::Repeat;  // level textures tile
-  t->mipmaps = true;
-  cache[path] = t;
-  return t;
+TexturePtr TextureLibrary::Load(const std::string& path, std::string* error) {
+  return Cache().Get(path, error, [](const std::string& key, std::string* error) -> TexturePtr {
+    std::vector<unsigned char> bytes;
+    std::string err;
+    if (!Resources::ReadBytes(key, ".png", bytes, err)) {
+      if (error) *error = err;
+      return nullptr;
+    }
+    TexturePtr t = DecodeImage(bytes, key + ".png", error);
+    if (!t) return nullptr;
+    t->SetName(key);
+    t->wrap = TextureWrap::Repeat;  // level textures tile
+    t->mipmaps = true;
+    return t;
+  });
 }
 
-void TextureLibrary::ClearCache() { Cache().clear(); }
+void TextureLibrary::ClearCache() { Cache().Clear(); }
 
 bool FieldCodec<TexturePtr>::Read(const nlohmann::json& j, TexturePtr& out, FieldContext& ctx) {
-  if (j.is_null()) {
-    out.reset();
-    return true;
-  }
-  std::string path;
-  if (!codec::ReadString(j, path, ctx)) return false;
-  std::string err;
-  TexturePtr t = TextureLibrary::Load(path, &err);
-  if (!t) {
-    ctx.Fail("texture \"" + path + "\": " + err);
-    return false;
-  }
-  out = std::move(t);
-  return true;
+  return ReadResourceField(j, out, ctx, &TextureLibrary::Load, "texture");
 }
 
 }  // namespace cf
