@@ -13,6 +13,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/GameTypes.h"
 #include "game/core/GameData.h"
+#include "game/services/AnalyticsService.h"
 #include "kit/Pluvio.h"
 
 namespace cf::app {
@@ -41,6 +42,7 @@ GameHost::~GameHost() {
   _window.reset();
   _runtime.reset();
   GameData::DestroyInstance();
+  AnalyticsService::Shutdown();
   SettingsStore::SetInstance(nullptr);
   if (_removeProfile && !_profile.empty()) {
     std::error_code ec;

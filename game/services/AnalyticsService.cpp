@@ -56,7 +56,7 @@ IAnalyticsService& AnalyticsService::Instance() {
 
 bool AnalyticsService::IsInitialized() { return Slot() != nullptr; }
 
-void AnalyticsService::ResetForTests() { Slot().reset(); }
+void AnalyticsService::Shutdown() { Slot().reset(); }
 
 void AnalyticsService::SetInstanceForTests(std::vector<std::shared_ptr<IAnalyticsService>> services) {
   Slot() = std::make_unique<AnalyticsService>(std::move(services));

@@ -24,8 +24,10 @@ class AnalyticsService final : public IAnalyticsService {
   // The fan-out, or (logged every time) the no-op back end before Initialize.
   static IAnalyticsService& Instance();
   static bool IsInitialized();
-  // Tests only: forgets the fan-out, so the next Initialize builds a new one.
-  static void ResetForTests();
+  // Forgets the fan-out, so the next Initialize builds a new one (a host that boots the game
+  // again in the same process, and tests).
+  static void Shutdown();
+  static void ResetForTests() { Shutdown(); }
   // Tests only: installs a fan-out over `services` as the process-wide one.
   static void SetInstanceForTests(std::vector<std::shared_ptr<IAnalyticsService>> services);
 
