@@ -42,9 +42,21 @@ inline void* CountedAllocation(std::size_t size) {
   throw std::bad_alloc();
 }
 
+inline void* CountedAllocation(std::size_t size, const std::nothrow_t&) noexcept {
+  if (cf::test::g_counting.load(std::memory_order_relaxed))
+    cf::test::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+
+// The nothrow forms too (std::stable_sort's buffer, for one): left to the library they may come
+// from an allocator that our delete does not pair with (AddressSanitizer's own new is one).
 void* operator new(std::size_t size) { return CountedAllocation(size); }
 void* operator new[](std::size_t size) { return CountedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return CountedAllocation(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return CountedAllocation(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
