@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
   }
 
   if (*runCmd) {
-    if (!run.all && run.level < 0) {
-      std::fprintf(stderr, "run: give --level N or --all\n");
+    if (!run.all && run.level < 0 && run.replay.empty()) {
+      std::fprintf(stderr, "run: give --level N, --all, or --replay FILE (which names its level)\n");
       return 2;
     }
     if (!run.solution && run.replay.empty()) {
