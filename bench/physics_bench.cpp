@@ -151,12 +151,12 @@ struct RawScene {
 };
 
 // Ball states of a settled crowd, so that the raw and the engine worlds are measured from the
-// same pile.
+// same pile. Both start awake (a world built from a snapshot has no touching contacts yet) and
+// fall asleep again as the pile allows.
 struct Snapshot {
   Layout layout;
   std::vector<Vec2> velocity;
   std::vector<float> angle, spin;  // radians, radians per second
-  std::vector<bool> awake;
 };
 
 RawScene BuildRaw(const Layout& l, float bounce, const Snapshot* from = nullptr) {
@@ -185,7 +185,6 @@ RawScene BuildRaw(const Layout& l, float bounce, const Snapshot* from = nullptr)
       def.angle = from->angle[i];
       def.linearVelocity.Set(from->velocity[i].x, from->velocity[i].y);
       def.angularVelocity = from->spin[i];
-      def.awake = from->awake[i];
     }
     b2Body* b = s.world->CreateBody(&def);
     b2FixtureDef fd;
@@ -258,7 +257,6 @@ EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool
     if (from) {
       body->SetVelocity(from->velocity[i]);
       body->SetAngularVelocity(from->spin[i] * kRad2Deg);
-      if (!from->awake[i]) body->Sleep();
     }
     auto* c = o->AddComponent<CircleCollider2D>();
     c->SetRadius(kBallRadius);
@@ -297,7 +295,6 @@ const Snapshot& Settled(int n) {
     snap->velocity.push_back({b->GetLinearVelocity().x, b->GetLinearVelocity().y});
     snap->angle.push_back(b->GetAngle());
     snap->spin.push_back(b->GetAngularVelocity());
-    snap->awake.push_back(b->IsAwake());
   }
   cache.emplace_back(n, std::move(snap));
   return *cache.back().second;
@@ -326,6 +323,7 @@ void EngineStep(benchmark::State& state, ContinuousMode mode, bool stays = false
   state.counters["awake"] = s.world->GetStats().awakeBodies;
   state.counters["contacts"] = s.world->GetStats().contacts;
   state.counters["stays"] = s.world->GetStats().stays;
+  state.counters["pushed"] = s.world->GetStats().pushed;
 }
 
 void BM_EngineStep(benchmark::State& state) { EngineStep(state, ContinuousMode::Always); }

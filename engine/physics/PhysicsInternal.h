@@ -34,6 +34,7 @@ struct BodyRec {
   Body2D* owner = nullptr;        // null for a lone collider's static body
   ObjectId ownerId;               // the Body2D's or the lone collider's id
   std::vector<Collider2D*> colliders;
+  int childColliders = 0;         // colliders on objects below `object` (placed relative to it)
   Vec2 lastPos{0.0f};             // pose at the last push or write-back
   float lastAngle = 0.0f;         // radians, unwrapped
   b2Rot lastRot{0.0f};            // its rotation, so that write-back needs no sine or cosine
@@ -173,6 +174,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   b2Filter FilterOf(const Collider2D& c) const;
   void ApplySettings();
   void FlushDirtyShapes();
+  void Refit(b2Body* b, b2Vec2 position, float angle);
   void PushTransforms(float dt, float& maxTravel);
   void ApplyMoves(float dt);
   void RestoreMoves();

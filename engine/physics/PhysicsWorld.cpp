@@ -375,6 +375,7 @@ void WorldImpl::AttachCollider(Collider2D& c) {
   }
   c._rec = rec;
   rec->colliders.push_back(&c);
+  if (c.GetObject() != rec->object) ++rec->childColliders;
   if (!_freeColliderSlots.empty()) {
     c._slot = _freeColliderSlots.back();
     _freeColliderSlots.pop_back();
@@ -400,6 +401,7 @@ void WorldImpl::DetachCollider(Collider2D& c) {
   for (b2Fixture* f : c._fixtures) rec->body->DestroyFixture(f);
   c._fixtures.clear();
   rec->colliders.erase(std::remove(rec->colliders.begin(), rec->colliders.end(), &c), rec->colliders.end());
+  if (c.GetObject() != rec->object) --rec->childColliders;
   if (c._ownsRec) {
     world.DestroyBody(rec->body);
     FreeRec(rec);
@@ -612,6 +614,14 @@ void WorldImpl::BuildFixtures(Collider2D& c) {
   fixtures.resize(i);
 }
 
+void WorldImpl::Refit(b2Body* b, b2Vec2 position, float angle) {
+  // Box2D keeps a broad-phase box that still holds a shape that shrank, up to several times its
+  // size: a ball made smaller in place would go on paying for the neighbours of its old size.
+  // Moving the body out of every box and back makes Box2D fit new ones.
+  b->SetTransform(position + b2Vec2(1e5f, 1e5f), angle);
+  b->SetTransform(position, angle);
+}
+
 void WorldImpl::FlushDirtyShapes() {
   if (_dirty.empty()) return;
   for (std::size_t i = 0; i < _dirty.size(); ++i) {
@@ -621,7 +631,7 @@ void WorldImpl::FlushDirtyShapes() {
     BuildFixtures(*c);
     b2Body* b = c->_rec->body;
     ApplyMassData(*c->_rec);
-    b->SetTransform(b->GetPosition(), b->GetAngle());  // refreshes the broad-phase boxes
+    Refit(b, b->GetPosition(), b->GetAngle());
     if (b->GetType() != b2_staticBody) b->SetAwake(true);
     WakeContacts(b);
   }
@@ -721,6 +731,7 @@ void WorldImpl::PrepareForQuery() {
 
 void WorldImpl::PushTransforms(float dt, float& maxTravel) {
   const float g = glm::length(_gravity);
+  stats.pushed = 0;
   for (std::size_t bi = 0; bi < _bodies.size(); ++bi) {
     BodyRec* rec = _bodies[bi];
     b2Body* b = rec->body;
@@ -745,7 +756,7 @@ void WorldImpl::PushTransforms(float dt, float& maxTravel) {
         Log::Error("Physics: \"" + rec->object->Name() + "\" was moved to a non-finite pose; its body stays where it was");
       }
     }
-    for (std::size_t ci = 0; ci < rec->colliders.size(); ++ci) {
+    for (std::size_t ci = 0; (changed || rec->childColliders > 0) && ci < rec->colliders.size(); ++ci) {
       Collider2D* c = rec->colliders[ci];
       bool moved = changed;
       if (c->GetObject() != rec->object) {
@@ -761,7 +772,9 @@ void WorldImpl::PushTransforms(float dt, float& maxTravel) {
     }
     if (shapeChanged) ApplyMassData(*rec);
     if (poseChanged || shapeChanged) {
-      b->SetTransform(ToB2(rec->lastPos), rec->lastAngle);
+      ++stats.pushed;
+      if (shapeChanged) Refit(b, ToB2(rec->lastPos), rec->lastAngle);
+      else b->SetTransform(ToB2(rec->lastPos), rec->lastAngle);
       if (b->GetType() != b2_staticBody) b->SetAwake(true);
       WakeContacts(b);
     }

@@ -49,6 +49,7 @@ class PhysicsWorld final : public SceneSystem {
     int contacts = 0;      // Box2D contacts (touching or not)
     int events = 0;        // enter and exit events delivered by the last Simulate
     int stays = 0;         // stay events delivered by the last Simulate
+    int pushed = 0;        // bodies moved by game code and pushed before the last step
     bool continuous = true;  // whether the last step used continuous collision
     std::int64_t steps = 0;
   };

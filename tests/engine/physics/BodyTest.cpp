@@ -50,11 +50,18 @@ TEST_F(BodyTest, ScaleChangeResizesTheColliderAtTheNextStepWithoutEndingContacts
   Steps(60);
   EXPECT_NEAR(Pos(ball).y, 0.5f + 1.0f, 0.03f);
   EXPECT_EQ(log->exits, 0) << "growing in place keeps the contact";
-  // Radius through the collider, and a point query sees it before any step.
-  ball->GetComponent<CircleCollider2D>()->SetRadius(0.1f);
-  EXPECT_FALSE(ball->GetComponent<CircleCollider2D>()->OverlapPoint(Pos(ball) + Vec2(0.5f, 0)));
+  // Radius through the collider, and a point query sees it before any step. Shrunk in place, it
+  // no longer keeps the neighbours of its old size in Box2D's broad phase.
+  SceneObject* near = Ball("Near", Pos(ball) + Vec2(1.3f, 0));
+  near->GetComponent<Body2D>()->SetGravityScale(0.0f);
+  Steps(1);
+  const int contactsBefore = World().GetStats().contacts;
+  ball->GetComponent<CircleCollider2D>()->SetRadius(0.175f);  // 0.7 at this scale
+  EXPECT_FALSE(ball->GetComponent<CircleCollider2D>()->OverlapPoint(Pos(ball) + Vec2(0.8f, 0)));
   Steps(60);
-  EXPECT_NEAR(Pos(ball).y, 0.5f + 0.4f, 0.03f);
+  EXPECT_NEAR(Pos(ball).y, 0.5f + 0.7f, 0.03f);
+  EXPECT_EQ(contactsBefore, 2) << "the floor, and the neighbour near its box";
+  EXPECT_EQ(World().GetStats().contacts, 1);
 }
 
 TEST_F(BodyTest, ColliderWithoutItsOwnBodyJoinsTheNearestParentBody) {
