@@ -172,10 +172,11 @@ TEST_F(ChunkConnectorTest, TheDeadZonePopsBallsDefusesBombsAndCutsFreeLines) {
   ConnectorDeadZone* zone = c->deadZone->GetComponent<ConnectorDeadZone>();
 
   // A ball that misses the mouth falls into the zone and pops.
-  SmallBall* lost = world.MakeBall(Vec3(-10, 1.5f, 0));
+  // Held weakly: once popped, the ball is flushed away with its object.
+  Ref<SmallBall> lost = world.MakeBall(Vec3(-10, 1.5f, 0));
   world.StepPhysics(true);
   world.Frames(3);
-  EXPECT_TRUE(lost->IsDestroying() || !world.balls->FindBall(lost->GetObject()));
+  EXPECT_TRUE(!lost || lost->IsDestroying());
   EXPECT_EQ(world.balls->GetActiveBallsAmount(), 0);
   world.StepPhysics(false);
 
