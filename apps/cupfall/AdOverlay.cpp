@@ -26,7 +26,7 @@ void CenteredText(DrawList2D& list, Font& font, const std::string& text, float s
 }  // namespace
 
 AdOverlay::AdOverlay(RenderPipeline& pipeline) : _pipeline(pipeline) {
-  _subscription = _pipeline.BuildOverlay.Subscribe([](DrawList2D& list) {
+  _subscription = _pipeline.BuildTopOverlay.Subscribe([](DrawList2D& list) {
     const PVAdPlaceholder* ad = Pluvio::CurrentAd();
     if (!ad) return;
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
@@ -45,6 +45,6 @@ AdOverlay::AdOverlay(RenderPipeline& pipeline) : _pipeline(pipeline) {
   });
 }
 
-AdOverlay::~AdOverlay() { _pipeline.BuildOverlay.Unsubscribe(_subscription); }
+AdOverlay::~AdOverlay() { _pipeline.BuildTopOverlay.Unsubscribe(_subscription); }
 
 }  // namespace cf::app

@@ -58,6 +58,7 @@ void RenderPipeline::Render(Scene& scene) {
   }
   _overlay.Clear();
   BuildOverlay.Raise(_overlay);
+  BuildTopOverlay.Raise(_overlay);
   _stats.drawCalls += static_cast<int>(_overlay.Commands().size());
   _stats.cameras = static_cast<int>(_cameras.size());
   _stats.buildMs = MsSince(start);

@@ -35,6 +35,8 @@ class RenderPipeline {
 
   // Raised every frame before the overlay is drawn, with the list cleared: the UI fills it.
   Event<DrawList2D&> BuildOverlay;
+  // Raised right after BuildOverlay: what must cover every canvas (the program's own overlays).
+  Event<DrawList2D&> BuildTopOverlay;
   // Called after a frame was drawn (the window swaps buffers here).
   std::function<void()> present;
 
