@@ -40,7 +40,35 @@ vec3 cfWorldNormal(mat4 m, vec3 n) {
 }
 )";
 
+// The surface a lit shader's fragment stage needs, passed on from the vertex stage.
+const char* kLitVertexCommon = R"(
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+// Writes the surface varyings and returns the world position.
+vec4 cfLitSurface() {
+  mat4 m = cfModel();
+  vec4 wp = m * vec4(a_Position, 1.0);
+  v_WorldPos = wp.xyz;
+  v_Normal = cfWorldNormal(m, a_Normal);
+  v_UV = a_UV;
+  v_Color = a_Color;
+  return wp;
+}
+)";
+
+// What every fragment stage reads and writes.
+const char* kFragmentCommon = R"(
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 o_Color;
+)";
+
 const char* kToonCommon = R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
 uniform vec3 cf_LightDir;
 uniform vec3 cf_CameraPos;
 uniform vec3 cf_CameraForward;
@@ -60,21 +88,12 @@ vec4 cfToon(vec3 n, vec3 worldPos, vec3 lightDir, vec4 light, vec4 shadow, vec3 
 )";
 
 const char* kToonVertex = R"(
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_UV;
-out vec4 v_Color;
 out vec4 v_Light;
 out vec4 v_Shadow;
 out vec4 v_Spec;
 out vec4 v_Extra;
 void main() {
-  mat4 m = cfModel();
-  vec4 wp = m * vec4(a_Position, 1.0);
-  v_WorldPos = wp.xyz;
-  v_Normal = cfWorldNormal(m, a_Normal);
-  v_UV = a_UV;
-  v_Color = a_Color;
+  vec4 wp = cfLitSurface();
   v_Light = i_Prop0;
   v_Shadow = i_Prop1;
   v_Spec = i_Prop2;
@@ -84,16 +103,10 @@ void main() {
 )";
 
 const char* kToonFragment = R"(
-in vec3 v_WorldPos;
-in vec3 v_Normal;
-in vec2 v_UV;
-in vec4 v_Color;
 in vec4 v_Light;
 in vec4 v_Shadow;
 in vec4 v_Spec;
 in vec4 v_Extra;
-uniform sampler2D _MainTex;
-layout(location = 0) out vec4 o_Color;
 void main() {
   vec3 n = normalize(v_Normal);
   if (!gl_FrontFacing) n = -n;
@@ -115,23 +128,15 @@ void main() {
 )";
 
 const char* kUnlitFragment = R"(
-in vec2 v_UV;
-in vec4 v_Color;
-uniform sampler2D _MainTex;
-layout(location = 0) out vec4 o_Color;
 void main() {
   o_Color = texture(_MainTex, v_UV) * v_Color;
 }
 )";
 
 const char* kTextFragment = R"(
-in vec2 v_UV;
-in vec4 v_Color;
-uniform sampler2D _MainTex;
 uniform vec4 _OutlineColor;
 uniform float _OutlineWidth;
 uniform float _Softness;
-layout(location = 0) out vec4 o_Color;
 // The atlas holds signed distances: 0.5 on the outline of a glyph, rising inside.
 void main() {
   float d = texture(_MainTex, v_UV).r;
@@ -146,11 +151,7 @@ void main() {
 )";
 
 const char* kParticlesFragment = R"(
-in vec2 v_UV;
-in vec4 v_Color;
-uniform sampler2D _MainTex;
 uniform float _Round;
-layout(location = 0) out vec4 o_Color;
 void main() {
   vec4 c = texture(_MainTex, v_UV) * v_Color;
   if (_Round > 0.5) c.a *= smoothstep(1.0, 0.7, length(v_UV * 2.0 - 1.0));
@@ -161,18 +162,9 @@ void main() {
 const char* kCupVertex = R"(
 uniform vec3 cf_BoundsMin;
 uniform vec3 cf_BoundsMax;
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_UV;
-out vec4 v_Color;
 out float v_Height;
 void main() {
-  mat4 m = cfModel();
-  vec4 wp = m * vec4(a_Position, 1.0);
-  v_WorldPos = wp.xyz;
-  v_Normal = cfWorldNormal(m, a_Normal);
-  v_UV = a_UV;
-  v_Color = a_Color;
+  vec4 wp = cfLitSurface();
   v_Height = (a_Position.y - cf_BoundsMin.y) / max(cf_BoundsMax.y - cf_BoundsMin.y, 1e-5);
   gl_Position = cf_ViewProj * wp;
 }
@@ -182,19 +174,13 @@ void main() {
 // the fill colours, with a lighter band at the surface; inner faces below the level read as the
 // liquid's top.
 const char* kCupFragment = R"(
-in vec3 v_WorldPos;
-in vec3 v_Normal;
-in vec2 v_UV;
-in vec4 v_Color;
 in float v_Height;
-uniform sampler2D _MainTex;
 uniform vec4 _LightColor;
 uniform vec4 _ShadowColor;
 uniform vec4 _FillColor;
 uniform vec4 _FillShadowColor;
 uniform float _FillAmount;
 uniform float _FillEdge;
-layout(location = 0) out vec4 o_Color;
 void main() {
   vec3 n = normalize(v_Normal);
   bool inner = !gl_FrontFacing;
@@ -238,8 +224,8 @@ std::vector<ShaderInfo> BuildShaderInfos() {
 
   ShaderInfo toon;
   toon.name = "Toon";
-  toon.vertexBody = Join({kVertexCommon, kToonVertex});
-  toon.fragmentBody = Join({kToonCommon, kToonFragment});
+  toon.vertexBody = Join({kVertexCommon, kLitVertexCommon, kToonVertex});
+  toon.fragmentBody = Join({kFragmentCommon, kToonCommon, kToonFragment});
   toon.instanced = {Inst("_ILightColor", "_LightColor", PropertyType::Color, Vec4(1, 1, 1, 1)),
                     Inst("_IShadowColor", "_ShadowColor", PropertyType::Color, Vec4(0.55f, 0.55f, 0.65f, 1)),
                     Inst("_ISpecularColor", "_SpecularColor", PropertyType::Color, Vec4(1, 1, 1, 1)),
@@ -250,7 +236,7 @@ std::vector<ShaderInfo> BuildShaderInfos() {
   ShaderInfo unlit;
   unlit.name = "Unlit";
   unlit.vertexBody = Join({kVertexCommon, kUnlitVertex});
-  unlit.fragmentBody = kUnlitFragment;
+  unlit.fragmentBody = Join({kFragmentCommon, kUnlitFragment});
   unlit.instanced = {Inst("_Color", nullptr, PropertyType::Color, Vec4(1, 1, 1, 1))};
   v.push_back(unlit);
 
@@ -261,22 +247,22 @@ std::vector<ShaderInfo> BuildShaderInfos() {
 
   ShaderInfo text = unlit;
   text.name = "Text";
-  text.fragmentBody = kTextFragment;
+  text.fragmentBody = Join({kFragmentCommon, kTextFragment});
   text.state = RenderState{BlendMode::Alpha, CullMode::Off, false, true, RenderQueue::Transparent};
   text.defaults = {Default("_OutlineColor", Vec4(0, 0, 0, 0))};
   v.push_back(text);
 
   ShaderInfo particles = unlit;
   particles.name = "Particles";
-  particles.fragmentBody = kParticlesFragment;
+  particles.fragmentBody = Join({kFragmentCommon, kParticlesFragment});
   particles.state = RenderState{BlendMode::Alpha, CullMode::Off, false, true, RenderQueue::Transparent};
   particles.defaults = {Default("_Round", Vec4(1, 0, 0, 0))};
   v.push_back(particles);
 
   ShaderInfo cup;
   cup.name = "CupFill";
-  cup.vertexBody = Join({kVertexCommon, kCupVertex});
-  cup.fragmentBody = Join({kToonCommon, kCupFragment});
+  cup.vertexBody = Join({kVertexCommon, kLitVertexCommon, kCupVertex});
+  cup.fragmentBody = Join({kFragmentCommon, kToonCommon, kCupFragment});
   cup.state.cull = CullMode::Off;  // the inside of the cup shows through its open top
   cup.defaults = {Default("_LightColor", Vec4(1, 1, 1, 1)), Default("_ShadowColor", Vec4(0.55f, 0.55f, 0.65f, 1)),
                   Default("_FillColor", Vec4(0.35f, 0.75f, 1.0f, 1)),
