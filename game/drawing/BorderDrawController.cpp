@@ -1,6 +1,5 @@
 #include "game/drawing/BorderDrawController.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/templates/Fields.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameManager.h"
@@ -18,20 +17,13 @@ void BorderDrawController::Awake() {
 }
 
 void BorderDrawController::OnEnable() {
-  WorldInput& world = EventSystem::Of(*GetScene()).World();
-  _down = world.PointerDown.Subscribe(Id(), [this](const PointerEventData& e) { OnPointerDown(e); });
-  _drag = world.Drag.Subscribe(Id(), [this](const PointerEventData& e) { OnDrag(e); });
-  _up = world.PointerUp.Subscribe(Id(), [this](const PointerEventData& e) { OnPointerUp(e); });
+  _gestures.Subscribe(
+      *this, [this](const PointerEventData& e) { OnPointerDown(e); }, [this](const PointerEventData& e) { OnDrag(e); },
+      [this](const PointerEventData& e) { OnPointerUp(e); });
 }
 
 void BorderDrawController::OnDisable() {
-  if (Scene* scene = GetScene())
-    if (EventSystem* events = scene->FindSystem<EventSystem>()) {
-      events->World().PointerDown.Unsubscribe(_down);
-      events->World().Drag.Unsubscribe(_drag);
-      events->World().PointerUp.Unsubscribe(_up);
-    }
-  _down = _drag = _up = 0;
+  _gestures.Unsubscribe(*this);
   // A gesture cut short by deactivation ends like a lifted finger. When the whole scene goes, the
   // session may already have gone with its game manager, and there is no line left to finish.
   if (_processTouches) {

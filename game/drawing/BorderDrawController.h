@@ -1,9 +1,9 @@
 #pragma once
 // The drawing surface of border chunks: takes the gestures that no UI element took (the event
 // system's world input) and hands them to the draw logic while the chunk accepts lines.
-#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/WorldGestures.h"
 
 namespace cf {
 
@@ -37,7 +37,7 @@ class BorderDrawController : public Component {
  private:
   bool _processTouches = false;
   SessionData* _sessionData = nullptr;
-  SubscriptionId _down = 0, _drag = 0, _up = 0;
+  WorldGestures _gestures;
 };
 
 }  // namespace cf

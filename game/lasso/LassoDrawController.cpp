@@ -27,20 +27,13 @@ LassoDrawController::LassoDrawController() = default;
 LassoDrawController::~LassoDrawController() = default;
 
 void LassoDrawController::OnEnable() {
-  WorldInput& world = EventSystem::Of(*GetScene()).World();
-  _down = world.PointerDown.Subscribe(Id(), [this](const PointerEventData& e) { OnPointerDown(e); });
-  _drag = world.Drag.Subscribe(Id(), [this](const PointerEventData& e) { OnDrag(e); });
-  _up = world.PointerUp.Subscribe(Id(), [this](const PointerEventData& e) { OnPointerUp(e); });
+  _gestures.Subscribe(
+      *this, [this](const PointerEventData& e) { OnPointerDown(e); }, [this](const PointerEventData& e) { OnDrag(e); },
+      [this](const PointerEventData& e) { OnPointerUp(e); });
 }
 
 void LassoDrawController::OnDisable() {
-  if (Scene* scene = GetScene())
-    if (EventSystem* events = scene->FindSystem<EventSystem>()) {
-      events->World().PointerDown.Unsubscribe(_down);
-      events->World().Drag.Unsubscribe(_drag);
-      events->World().PointerUp.Unsubscribe(_up);
-    }
-  _down = _drag = _up = 0;
+  _gestures.Unsubscribe(*this);
   _drawing = false;
 }
 

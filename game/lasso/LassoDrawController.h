@@ -5,10 +5,10 @@
 // lasso game controller. After that the drawing object is hidden: one lasso per run.
 #include <memory>
 
-#include "engine/events/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/WorldGestures.h"
 #include "engine/templates/Template.h"
 
 namespace cf {
@@ -71,7 +71,7 @@ class LassoDrawController : public Component {
   bool _finished = false;   // a loop was handed on
   bool _reportedNoCamera = false;
   std::size_t _previewPoints = 0;
-  SubscriptionId _down = 0, _drag = 0, _up = 0;
+  WorldGestures _gestures;
 };
 
 }  // namespace cf
