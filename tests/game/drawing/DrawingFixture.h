@@ -5,7 +5,6 @@
 // screen pixels through the camera and the UI event system.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/CoreFixture.h"
@@ -27,10 +25,11 @@
 #include "game/drawing/BorderObject.h"
 #include "game/drawing/CountLinesController.h"
 #include "kit/Pluvio.h"
+#include "support/ScriptedFinger.h"
 
 namespace cf::test {
 
-class DrawingFixture : public CoreFixture {
+class DrawingFixture : public CoreFixture, public ScriptedFinger {
  protected:
   static constexpr float kOrthoSize = 16.0f;
 
@@ -38,12 +37,10 @@ class DrawingFixture : public CoreFixture {
     CoreFixture::SetUp();
     PhysicsSettings::Current();  // the layer names templates refer to
     Screen::Reset();
-    input = std::make_unique<PointerInput>(&rt.runtime);
-    script = &input->UseScript();
+    AttachFinger(rt.runtime);
   }
   void TearDown() override {
-    script = nullptr;
-    input.reset();
+    DetachFinger();
     CoreFixture::TearDown();
   }
 
@@ -59,11 +56,7 @@ class DrawingFixture : public CoreFixture {
   void StartChunk(int lines = 3) {
     Define("Levels/Chunked/Border/TDraw", BorderChunkText("TDraw", "Center", "Center", lines));
     UseLevels(R"({"levels":[{"borders":["TDraw"]}]})");
-    SceneObject* camObj = rt.scene().CreateObject("Camera");
-    camObj->SetTag("MainCamera");
-    camObj->GetTransform().SetLocalPosition(Vec3(0, 0, -10));
-    camera = camObj->AddComponent<Camera>();
-    camera->orthographicSize = kOrthoSize;
+    MakeMainCamera(rt.scene(), Vec3(0, 0, -10), kOrthoSize);
 
     LevelsManager* lm = MakeLevelsManager();
     SceneObject* drawing = rt.scene().CreateObject("BorderDrawing");
@@ -82,25 +75,11 @@ class DrawingFixture : public CoreFixture {
     ASSERT_TRUE(session->IsBorderPhaseState(BorderPhaseState::Draw));
   }
 
-  Vec2 ToScreen(Vec2 world) const {
-    const Vec3 s = camera->WorldToScreenPoint(Vec3(world, 0.0f));
-    return {s.x, s.y};
-  }
-  std::int64_t NextFrame() { return rt.runtime.GetClock().frameCount + 1; }
   // Schedules a finger down at `world` on the next frame and returns that frame.
   std::int64_t Down(Vec2 world) {
     const std::int64_t f = NextFrame();
     script->Down(f, ToScreen(world));
     return f;
-  }
-  // A whole gesture through `points` (world), one event per frame, then runs it to the end
-  // (up included) and `extraFrames` more.
-  void Stroke(const std::vector<Vec2>& points, int extraFrames = 1) {
-    std::vector<Vec2> screen;
-    for (const Vec2& p : points) screen.push_back(ToScreen(p));
-    const std::int64_t first = NextFrame();
-    const std::int64_t up = script->Stroke(first, screen);
-    rt.Frames(static_cast<int>(up - first + 1) + extraFrames);
   }
   // The finger goes down and drags through `points` but stays down.
   void Press(const std::vector<Vec2>& points) {
@@ -147,9 +126,6 @@ class DrawingFixture : public CoreFixture {
   }
   void StepPhysics(int fixedSteps) { rt.Frames(fixedSteps * 6 / 5 + 1); }
 
-  std::unique_ptr<PointerInput> input;
-  ScriptedInput* script = nullptr;
-  Camera* camera = nullptr;
   BorderDrawLogic* logic = nullptr;
   BorderDrawController* controller = nullptr;
   CountLinesController* counter = nullptr;

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/Camera.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TypeRegistry.h"
@@ -38,6 +36,7 @@
 #include "game/lasso/LassoLogic.h"
 #include "game/lasso/LassoObject.h"
 #include "kit/Pluvio.h"
+#include "support/ScriptedFinger.h"
 
 namespace cf::test {
 
@@ -51,7 +50,7 @@ inline std::string BigBallJson(const std::string& name, Vec2 at, float scale, co
                      name, at.x, at.y, scale, bodyType);
 }
 
-class LassoFixture : public CoreFixture {
+class LassoFixture : public CoreFixture, public ScriptedFinger {
  protected:
   static constexpr float kOrthoSize = 16.0f;
   static constexpr float kCameraY = 17.0f;
@@ -60,12 +59,10 @@ class LassoFixture : public CoreFixture {
     CoreFixture::SetUp();
     PhysicsSettings::Current();  // the layer names templates refer to
     Screen::Reset();
-    input = std::make_unique<PointerInput>(&rt.runtime);
-    script = &input->UseScript();
+    AttachFinger(rt.runtime);
   }
   void TearDown() override {
-    script = nullptr;
-    input.reset();
+    DetachFinger();
     CoreFixture::TearDown();
   }
 
@@ -87,11 +84,7 @@ class LassoFixture : public CoreFixture {
   // the lasso phase is in Draw.
   void StartLevel(const std::string& chunk, int positionIterations = 0) {
     UseLevels(fmt::format(R"({{"levels":[{{"lasso":"{0}","borders":["TCC"]}}]}})", chunk));
-    SceneObject* camObj = rt.scene().CreateObject("Camera");
-    camObj->SetTag("MainCamera");
-    camObj->GetTransform().SetLocalPosition(Vec3(0, kCameraY, -10));
-    camera = camObj->AddComponent<Camera>();
-    camera->orthographicSize = kOrthoSize;
+    MakeMainCamera(rt.scene(), Vec3(0, kCameraY, -10), kOrthoSize);
 
     LevelsManager* lm = MakeLevelsManager();
     SceneObject* changerObj = rt.scene().CreateObject("LassoChanger");
@@ -111,21 +104,6 @@ class LassoFixture : public CoreFixture {
     rt.Frames(1);  // the big balls have started and registered
   }
 
-  Vec2 ToScreen(Vec2 world) const {
-    const Vec3 s = camera->WorldToScreenPoint(Vec3(world, 0.0f));
-    return {s.x, s.y};
-  }
-  std::int64_t NextFrame() { return rt.runtime.GetClock().frameCount + 1; }
-
-  // A whole gesture through `points` (world), one event per frame, run to its end (up included)
-  // and `extraFrames` more.
-  void Stroke(const std::vector<Vec2>& points, int extraFrames = 1) {
-    std::vector<Vec2> screen;
-    for (const Vec2& p : points) screen.push_back(ToScreen(p));
-    const std::int64_t first = NextFrame();
-    const std::int64_t up = script->Stroke(first, screen);
-    rt.Frames(static_cast<int>(up - first + 1) + extraFrames);
-  }
   // Points on a circle, starting and ending at angle `startDeg` (degrees), `perUnit` points per
   // unit of arc.
   static std::vector<Vec2> Circle(Vec2 centre, float radius, float startDeg = -90.0f, float perUnit = 3.0f) {
@@ -171,9 +149,6 @@ class LassoFixture : public CoreFixture {
     return out;
   }
 
-  std::unique_ptr<PointerInput> input;
-  ScriptedInput* script = nullptr;
-  Camera* camera = nullptr;
   LassoChanger* changer = nullptr;
   GameManager* gm = nullptr;
   LassoGameController* controller = nullptr;
