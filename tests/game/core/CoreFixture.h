@@ -114,6 +114,13 @@ class CoreFixture : public ::testing::Test {
       }
   }
 
+  // The remote settings the kit hands out (over the defaults).
+  static void UseRemoteSettings(const std::string& gameSettings) {
+    ASSERT_TRUE(Pluvio::LoadConfigText(R"({"game_settings":)" + gameSettings + "}"));
+    Pluvio::init(PluvioConfig{"test-key", nullptr});
+    Pluvio::CompleteInitialization();
+  }
+
   // Level list given as the remote settings' JSON text.
   void UseLevels(const std::string& json) {
     GameData::ForceCreateInstance([json]() -> std::optional<std::string> { return json; });

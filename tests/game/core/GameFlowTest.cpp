@@ -45,13 +45,6 @@ class GameFlowTest : public test::CoreFixture {
     Define("Levels/Chunked/Border/TThreeLines", BorderChunkText("TThreeLines", "Center", "Center", 3));
   }
 
-  // The remote settings the kit hands out (over the defaults).
-  static void UseRemoteSettings(const std::string& gameSettings) {
-    ASSERT_TRUE(Pluvio::LoadConfigText(R"({"game_settings":)" + gameSettings + "}"));
-    Pluvio::init(PluvioConfig{"test-key", nullptr});
-    Pluvio::CompleteInitialization();
-  }
-
   // A game scene playing entry `levelIndex` of `levels`, started (its first frame has run).
   GameManager* StartGame(const std::string& levels, int levelIndex = 0, int checkpoint = 0) {
     UseLevels(levels);

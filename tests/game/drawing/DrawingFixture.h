@@ -24,7 +24,6 @@
 #include "game/drawing/BorderDrawLogic.h"
 #include "game/drawing/BorderObject.h"
 #include "game/drawing/CountLinesController.h"
-#include "kit/Pluvio.h"
 #include "support/ScriptedFinger.h"
 
 namespace cf::test {
@@ -42,13 +41,6 @@ class DrawingFixture : public CoreFixture, public ScriptedFinger {
   void TearDown() override {
     DetachFinger();
     CoreFixture::TearDown();
-  }
-
-  // The remote settings the kit hands out (over the defaults).
-  static void UseRemoteSettings(const std::string& gameSettings) {
-    ASSERT_TRUE(Pluvio::LoadConfigText(R"({"game_settings":)" + gameSettings + "}"));
-    Pluvio::init(PluvioConfig{"test-key", nullptr});
-    Pluvio::CompleteInitialization();
   }
 
   // Starts a level of one border chunk allowing `lines` lines; its first frame has run and the

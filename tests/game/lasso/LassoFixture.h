@@ -35,7 +35,6 @@
 #include "game/lasso/LassoGameController.h"
 #include "game/lasso/LassoLogic.h"
 #include "game/lasso/LassoObject.h"
-#include "kit/Pluvio.h"
 #include "support/ScriptedFinger.h"
 
 namespace cf::test {
@@ -64,12 +63,6 @@ class LassoFixture : public CoreFixture, public ScriptedFinger {
   void TearDown() override {
     DetachFinger();
     CoreFixture::TearDown();
-  }
-
-  static void UseRemoteSettings(const std::string& gameSettings) {
-    ASSERT_TRUE(Pluvio::LoadConfigText(R"({"game_settings":)" + gameSettings + "}"));
-    Pluvio::init(PluvioConfig{"test-key", nullptr});
-    Pluvio::CompleteInitialization();
   }
 
   // A lasso chunk "Levels/Chunked/Lasso/<name>" holding `children` (JSON objects).
