@@ -26,6 +26,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
+#include "support/OffscreenWindow.h"
 
 namespace cf {
 namespace {
@@ -114,13 +115,8 @@ void Move(BenchScene& s, std::int64_t frame) {
 
 Window* SharedWindow() {
   static std::unique_ptr<Window> w = [] {
-    WindowOptions o;
-    o.width = 540;
-    o.height = 960;
-    o.offscreen = true;
-    o.samples = 0;
     std::string err;
-    auto win = Window::Open(o, &err);
+    auto win = test::OpenOffscreenWindow(540, 960, 0, &err);
     if (!win) std::fprintf(stderr, "render_bench: %s\n", err.c_str());
     else std::fprintf(stderr, "render_bench: %s\n", win->Description().c_str());
     return win;

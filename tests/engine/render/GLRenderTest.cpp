@@ -14,20 +14,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneObject.h"
+#include "support/OffscreenWindow.h"
 #include "support/TestRuntime.h"
 
 namespace cf {
 namespace {
 
 std::unique_ptr<Window> OpenOffscreen(bool es, int samples = 0) {
-  WindowOptions o;
-  o.width = 96;
-  o.height = 160;
-  o.offscreen = true;
-  o.samples = samples;
-  o.preferEs = es;
   std::string err;
-  auto w = Window::Open(o, &err);
+  auto w = test::OpenOffscreenWindow(96, 160, samples, &err, es);
   if (!w) std::printf("no offscreen window: %s\n", err.c_str());
   return w;
 }

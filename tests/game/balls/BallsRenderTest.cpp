@@ -14,6 +14,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "game/balls/BigBall.h"
+#include "support/OffscreenWindow.h"
 
 namespace cf {
 namespace {
@@ -23,17 +24,10 @@ using test::BallsWorld;
 class BallsRender : public ::testing::Test {
  public:
   void SetUp() override {
-    WindowOptions o;
-    o.width = 540;
-    o.height = 960;
-    o.offscreen = true;
-    o.samples = 4;
     std::string err;
-    window = Window::Open(o, &err);
+    window = test::OpenOffscreenWindow(540, 960, 4, &err);
     if (!window) GTEST_SKIP() << "no OpenGL here: " << err;
-    window->Attach(world.rt.runtime);
-    // Only the frame that is looked at is drawn.
-    window->Pipeline()->enabled = false;
+    test::AttachDrawingOnRequest(*window, world.rt.runtime);
   }
   void TearDown() override {
     window.reset();
@@ -109,8 +103,7 @@ TEST_F(BallsRender, BurstOfBigBallsIntoManySkinsWakingGreyBalls) {
   int grey = 0, waking = 0;
   for (SmallBall* b : world.balls->GetInactiveBalls()) grey += 1, (void)b;
   for (SmallBall* b : world.balls->GetActiveBalls()) waking += b->GetState() == SmallBall::BallState::Activating;
-  window->Pipeline()->enabled = true;
-  world.Frames(1);
+  test::DrawOneFrame(*window, world.rt.runtime);
   const char* out = std::getenv("CUPFALL_BALLS_PNG");
   const std::string file = out ? out : ::testing::TempDir() + "cupfall_balls.png";
   ASSERT_TRUE(window->Pipeline()->SaveScreenshot(file, &err)) << err;

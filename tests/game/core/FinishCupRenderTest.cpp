@@ -17,6 +17,7 @@
 #include "game/core/FinishCup.h"
 #include "game/core/FinishTrigger.h"
 #include "game/core/FinishCupTestWorld.h"
+#include "support/OffscreenWindow.h"
 
 namespace cf {
 namespace {
@@ -24,16 +25,10 @@ namespace {
 class FinishCupRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WindowOptions o;
-    o.width = 720;
-    o.height = 960;
-    o.offscreen = true;
-    o.samples = 4;
     std::string error;
-    window = Window::Open(o, &error);
+    window = test::OpenOffscreenWindow(720, 960, 4, &error);
     if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
-    window->Attach(world.rt.runtime);
-    window->Pipeline()->enabled = false;
+    test::AttachDrawingOnRequest(*window, world.rt.runtime);
   }
   void TearDown() override { Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight); }
 
@@ -52,9 +47,7 @@ class FinishCupRenderTest : public ::testing::Test {
   }
   // Frames are drawn only when one is saved: software GL is slow.
   void Save(const char* name) {
-    window->Pipeline()->enabled = true;
-    world.Frames(1);
-    window->Pipeline()->enabled = false;
+    test::DrawOneFrame(*window, world.rt.runtime);
     std::string error;
     ASSERT_TRUE(window->Pipeline()->SaveScreenshot(Out(name), &error)) << error;
     std::printf("wrote %s\n", Out(name).c_str());

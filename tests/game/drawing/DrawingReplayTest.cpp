@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderPipeline.h"
 #include "game/drawing/DrawingFixture.h"
+#include "support/OffscreenWindow.h"
 
 namespace cf {
 namespace {
@@ -37,14 +38,10 @@ float WallHeightAt(const BorderObject& wall, float x) {
 }
 
 TEST_F(DrawingReplayTest, AStrokeBecomesAWallThatBallsBounceOn) {
-  WindowOptions options;
-  options.offscreen = true;
-  options.samples = 4;
   std::string err;
-  window = Window::Open(options, &err);
+  window = test::OpenOffscreenWindow(540, 960, 4, &err);
   if (window) {
-    window->Attach(rt.runtime);
-    window->Pipeline()->enabled = false;  // software GL is slow: only the picture's frame is drawn
+    test::AttachDrawingOnRequest(*window, rt.runtime);
   } else {
     std::printf("no offscreen OpenGL here (%s): the replay runs without a picture\n", err.c_str());
   }
@@ -108,9 +105,7 @@ TEST_F(DrawingReplayTest, AStrokeBecomesAWallThatBallsBounceOn) {
   EXPECT_GT(landed, 15) << "balls resting on or rolling along the wall";
   if (window) {
     rt.Frames(15);  // the landing's speed trails fade
-    window->Pipeline()->enabled = true;
-    rt.Frames(1);
-    window->Pipeline()->enabled = false;
+    test::DrawOneFrame(*window, rt.runtime);
     const std::string file = "drawing_replay.png";
     ASSERT_TRUE(window->Pipeline()->SaveScreenshot(file, &err)) << err;
     std::printf("saved %s\n", file.c_str());

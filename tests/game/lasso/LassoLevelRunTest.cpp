@@ -19,6 +19,7 @@
 #include "game/feedback/SoundsManager.h"
 #include "game/core/PluvioGameConfig.h"
 #include "game/lasso/LassoFixture.h"
+#include "support/OffscreenWindow.h"
 
 namespace cf {
 namespace {
@@ -47,11 +48,8 @@ class LassoLevelRunTest : public test::LassoFixture {
   void BuildGameScene() {
     if (const char* dir = std::getenv("CUPFALL_LASSO_PNG_DIR")) {
       pngDir = dir;
-      WindowOptions o;
-      o.offscreen = true;
-      o.samples = 4;
       std::string err;
-      window = Window::Open(o, &err);
+      window = test::OpenOffscreenWindow(540, 960, 4, &err);
       if (window) window->Attach(rt.runtime);
       else std::printf("no offscreen window (%s): no PNGs\n", err.c_str());
     }
