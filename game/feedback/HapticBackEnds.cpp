@@ -1,5 +1,8 @@
 #include "game/feedback/HapticBackEnds.h"
 
+#include <optional>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "engine/time/Time.h"
@@ -32,28 +35,51 @@ Routine LogThenOneFrame() {
   co_await NextFrame();
 }
 
+// What each back end does with each request, in HapticRequest order: the Android preset (none:
+// no pulse), the iOS preset, and the name the debug back end logs.
+struct RequestAnswer {
+  std::optional<HapticPreset> android;
+  HapticPreset ios;
+  const char* debugName;
+};
+using P = HapticPreset;
+constexpr RequestAnswer kAnswers[kHapticRequestCount] = {
+    {P::SoftImpact, P::SoftImpact, "MakeLSoft"},
+    {std::nullopt, P::Failure, "SetFinishCup"},
+    {std::nullopt, P::MediumImpact, "MakeBallAfterFinishCup"},
+    {std::nullopt, P::SoftImpact, "MakeShootBall"},
+    {P::LightImpact, P::LightImpact, "MakeLight"},
+    {P::MediumImpact, P::MediumImpact, "MakeMedium"},
+    {P::HeavyImpact, P::HeavyImpact, "MakeHeavy"},
+    {P::LightImpact, P::SoftImpact, "MakeMultiplyBalls"},
+    {P::LightImpact, P::HeavyImpact, "MakeRemoveBall"},
+    {P::Success, P::Success, "MakeSuccess"},
+    {std::nullopt, P::Success, "MakeFailScreen"},
+    {P::LightImpact, P::MediumImpact, "MakeBallsInCup"},
+    {P::Failure, P::Failure, "MakeFailure"},
+    {P::LightImpact, P::Failure, "MakeDisableDraw"},
+    {P::Selection, P::Selection, "MakeSelection"},
+    {std::nullopt, P::Selection, "MakeTeleport"},
+    {std::nullopt, P::SoftImpact, "MakeFan"},
+    {std::nullopt, P::SoftImpact, "PlayBallsInTube"},
+};
+const RequestAnswer& AnswerTo(HapticRequest request) { return kAnswers[static_cast<int>(request)]; }
+
 }  // namespace
 
 // ---- Android ----
 
 HapticServiceAndroid::HapticServiceAndroid() : _cooldown(PluvioGameConfig::Current().hapticFinishCooldown) {}
 
-void HapticServiceAndroid::MakeSoft() { Pulse(HapticPreset::SoftImpact); }
-void HapticServiceAndroid::MakeLight() { Pulse(HapticPreset::LightImpact); }
-void HapticServiceAndroid::MakeMedium() { Pulse(HapticPreset::MediumImpact); }
-void HapticServiceAndroid::MakeHeavy() { Pulse(HapticPreset::HeavyImpact); }
-void HapticServiceAndroid::MakeMultiplyBalls() { Pulse(HapticPreset::LightImpact); }
-void HapticServiceAndroid::MakeRemoveBall() { Pulse(HapticPreset::LightImpact); }
-void HapticServiceAndroid::MakeSuccess() { Pulse(HapticPreset::Success); }
-void HapticServiceAndroid::MakeFailure() { Pulse(HapticPreset::Failure); }
-void HapticServiceAndroid::MakeDisableDraw() { Pulse(HapticPreset::LightImpact); }
-void HapticServiceAndroid::MakeSelection() { Pulse(HapticPreset::Selection); }
-
-void HapticServiceAndroid::MakeBallsInCup() {
-  const double now = Time::Current()->unscaledTime;
-  if (static_cast<double>(_cooldown) >= now - _lastCallTime) return;
-  _lastCallTime = now;
-  Pulse(HapticPreset::LightImpact);
+void HapticServiceAndroid::Handle(HapticRequest request) {
+  const std::optional<HapticPreset>& preset = AnswerTo(request).android;
+  if (!preset) return;
+  if (request == HapticRequest::BallsInCup) {
+    const double now = Time::Current()->unscaledTime;
+    if (static_cast<double>(_cooldown) >= now - _lastCallTime) return;
+    _lastCallTime = now;
+  }
+  Pulse(*preset);
 }
 
 Routine HapticServiceAndroid::MakeBallsBurstWait() { return PulseAfterBurst(); }
@@ -64,46 +90,14 @@ Routine HapticServiceEmpty::MakeBallsBurstWait() { return OneFrame(); }
 
 // ---- iOS ----
 
-void HapticServiceIOS::MakeSoft() { Pulse(HapticPreset::SoftImpact); }
-void HapticServiceIOS::SetFinishCup() { Pulse(HapticPreset::Failure); }
-void HapticServiceIOS::MakeBallAfterFinishCup() { Pulse(HapticPreset::MediumImpact); }
-void HapticServiceIOS::MakeShootBall() { Pulse(HapticPreset::SoftImpact); }
-void HapticServiceIOS::MakeLight() { Pulse(HapticPreset::LightImpact); }
-void HapticServiceIOS::MakeMedium() { Pulse(HapticPreset::MediumImpact); }
-void HapticServiceIOS::MakeHeavy() { Pulse(HapticPreset::HeavyImpact); }
-void HapticServiceIOS::MakeMultiplyBalls() { Pulse(HapticPreset::SoftImpact); }
-void HapticServiceIOS::MakeRemoveBall() { Pulse(HapticPreset::HeavyImpact); }
-void HapticServiceIOS::MakeSuccess() { Pulse(HapticPreset::Success); }
-void HapticServiceIOS::MakeFailScreen() { Pulse(HapticPreset::Success); }
-void HapticServiceIOS::MakeBallsInCup() { Pulse(HapticPreset::MediumImpact); }
-void HapticServiceIOS::MakeFailure() { Pulse(HapticPreset::Failure); }
-void HapticServiceIOS::MakeDisableDraw() { Pulse(HapticPreset::Failure); }
-void HapticServiceIOS::MakeSelection() { Pulse(HapticPreset::Selection); }
-void HapticServiceIOS::MakeTeleport() { Pulse(HapticPreset::Selection); }
-void HapticServiceIOS::MakeFan() { Pulse(HapticPreset::SoftImpact); }
-void HapticServiceIOS::PlayBallsInTube() { Pulse(HapticPreset::SoftImpact); }
+void HapticServiceIOS::Handle(HapticRequest request) { Pulse(AnswerTo(request).ios); }
 Routine HapticServiceIOS::MakeBallsBurstWait() { return PulseAfterBurstIOS(); }
 
 // ---- Debug ----
 
-void HapticServiceDebug::MakeSoft() { Log::Info("HAPTIC MakeLSoft"); }
-void HapticServiceDebug::SetFinishCup() { Log::Info("HAPTIC SetFinishCup"); }
-void HapticServiceDebug::MakeBallAfterFinishCup() { Log::Info("HAPTIC MakeBallAfterFinishCup"); }
-void HapticServiceDebug::MakeShootBall() { Log::Info("HAPTIC MakeShootBall"); }
-void HapticServiceDebug::MakeLight() { Log::Info("HAPTIC MakeLight"); }
-void HapticServiceDebug::MakeMedium() { Log::Info("HAPTIC MakeMedium"); }
-void HapticServiceDebug::MakeHeavy() { Log::Info("HAPTIC MakeHeavy"); }
-void HapticServiceDebug::MakeMultiplyBalls() { Log::Info("HAPTIC MakeMultiplyBalls"); }
-void HapticServiceDebug::MakeRemoveBall() { Log::Info("HAPTIC MakeRemoveBall"); }
-void HapticServiceDebug::MakeSuccess() { Log::Info("HAPTIC MakeSuccess"); }
-void HapticServiceDebug::MakeFailScreen() { Log::Info("HAPTIC MakeFailScreen"); }
-void HapticServiceDebug::MakeBallsInCup() { Log::Info("HAPTIC MakeBallsInCup"); }
-void HapticServiceDebug::MakeFailure() { Log::Info("HAPTIC MakeFailure"); }
-void HapticServiceDebug::MakeDisableDraw() { Log::Info("HAPTIC MakeDisableDraw"); }
-void HapticServiceDebug::MakeSelection() { Log::Info("HAPTIC MakeSelection"); }
-void HapticServiceDebug::MakeTeleport() { Log::Info("HAPTIC MakeTeleport"); }
-void HapticServiceDebug::MakeFan() { Log::Info("HAPTIC MakeFan"); }
-void HapticServiceDebug::PlayBallsInTube() { Log::Info("HAPTIC PlayBallsInTube"); }
+void HapticServiceDebug::Handle(HapticRequest request) {
+  Log::Info(std::string("HAPTIC ") + AnswerTo(request).debugName);
+}
 Routine HapticServiceDebug::MakeBallsBurstWait() { return LogThenOneFrame(); }
 
 }  // namespace cf
