@@ -14,8 +14,6 @@ NoopAnalyticsService& NoopAnalyticsService::Instance() {
 
 // ---- Publisher kit ----
 
-void PluvioAnalyticsService::TrackGameStart(const std::string&) {}
-void PluvioAnalyticsService::TrackFirstGameStart(const std::string&) {}
 void PluvioAnalyticsService::TrackLevelStart(int levelNumber) { Pluvio::trackLevelStarted(levelNumber); }
 void PluvioAnalyticsService::TrackLevelChunkStart(const std::string& chunkName, int seqNum) {
   Pluvio::trackChunkStarted(chunkName, seqNum);
@@ -27,10 +25,6 @@ void PluvioAnalyticsService::TrackLevelComplete(int levelNumber) { Pluvio::track
 void PluvioAnalyticsService::TrackLevelFail(int levelNumber) { Pluvio::trackLevelFailed(levelNumber, 0); }
 // The kit has no restart event: a restart ends the level's run as a failure.
 void PluvioAnalyticsService::TrackLevelRestart(int levelNumber) { Pluvio::trackLevelFailed(levelNumber, 0); }
-void PluvioAnalyticsService::TrackLevelSkip(int) {}
-void PluvioAnalyticsService::TrackInterstitialStarted(const std::string&) {}
-void PluvioAnalyticsService::TrackRewardedStarted(const std::string&) {}
-void PluvioAnalyticsService::TrackRewardedCompleted(const std::string&) {}
 
 // ---- Debug log ----
 

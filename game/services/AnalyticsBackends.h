@@ -14,10 +14,8 @@ class NoopAnalyticsService final : public AnalyticsServiceAdapter {
 
 // Turns the level lifecycle into the publisher kit's level and chunk events. A restart is
 // reported to the kit as a failed level; game starts, skips and ad starts send nothing.
-class PluvioAnalyticsService final : public IAnalyticsService {
+class PluvioAnalyticsService final : public AnalyticsServiceAdapter {
  public:
-  void TrackGameStart(const std::string& configVersion) override;
-  void TrackFirstGameStart(const std::string& configVersion) override;
   void TrackLevelStart(int levelNumber) override;
   void TrackLevelChunkStart(const std::string& chunkName, int seqNum) override;
   void TrackLevelChunkComplete(int seqNum) override;
@@ -25,10 +23,6 @@ class PluvioAnalyticsService final : public IAnalyticsService {
   void TrackLevelComplete(int levelNumber) override;
   void TrackLevelFail(int levelNumber) override;
   void TrackLevelRestart(int levelNumber) override;
-  void TrackLevelSkip(int levelNumber) override;
-  void TrackInterstitialStarted(const std::string& placementId) override;
-  void TrackRewardedStarted(const std::string& placementId) override;
-  void TrackRewardedCompleted(const std::string& placementId) override;
 };
 
 // One information line per call, "Analytics: ..." - for debugging.
