@@ -11,12 +11,11 @@
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/CoreFixture.h"
+#include "game/core/FingerFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/drawing/Anchor.h"
@@ -24,24 +23,12 @@
 #include "game/drawing/BorderDrawLogic.h"
 #include "game/drawing/BorderObject.h"
 #include "game/drawing/CountLinesController.h"
-#include "support/ScriptedFinger.h"
 
 namespace cf::test {
 
-class DrawingFixture : public CoreFixture, public ScriptedFinger {
+class DrawingFixture : public FingerFixture {
  protected:
   static constexpr float kOrthoSize = 16.0f;
-
-  void SetUp() override {
-    CoreFixture::SetUp();
-    PhysicsSettings::Current();  // the layer names templates refer to
-    Screen::Reset();
-    AttachFinger(rt.runtime);
-  }
-  void TearDown() override {
-    DetachFinger();
-    CoreFixture::TearDown();
-  }
 
   // Starts a level of one border chunk allowing `lines` lines; its first frame has run and the
   // chunk is in BorderPhase/Draw.

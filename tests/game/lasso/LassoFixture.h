@@ -16,15 +16,14 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TypeRegistry.h"
 #include "game/balls/BigBall.h"
 #include "game/core/ChunkedLevel.h"
 #include "game/core/CoreFixture.h"
+#include "game/core/FingerFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/LassoChunk.h"
 #include "game/core/SessionData.h"
@@ -35,7 +34,6 @@
 #include "game/lasso/LassoGameController.h"
 #include "game/lasso/LassoLogic.h"
 #include "game/lasso/LassoObject.h"
-#include "support/ScriptedFinger.h"
 
 namespace cf::test {
 
@@ -49,21 +47,10 @@ inline std::string BigBallJson(const std::string& name, Vec2 at, float scale, co
                      name, at.x, at.y, scale, bodyType);
 }
 
-class LassoFixture : public CoreFixture, public ScriptedFinger {
+class LassoFixture : public FingerFixture {
  protected:
   static constexpr float kOrthoSize = 16.0f;
   static constexpr float kCameraY = 17.0f;
-
-  void SetUp() override {
-    CoreFixture::SetUp();
-    PhysicsSettings::Current();  // the layer names templates refer to
-    Screen::Reset();
-    AttachFinger(rt.runtime);
-  }
-  void TearDown() override {
-    DetachFinger();
-    CoreFixture::TearDown();
-  }
 
   // A lasso chunk "Levels/Chunked/Lasso/<name>" holding `children` (JSON objects).
   static void DefineLassoChunk(const std::string& name, const std::vector<std::string>& children) {
