@@ -19,56 +19,59 @@ def bridge_slide(a, b, gap0, gap1, ridge_x, name):
             wall((ridge_x, L(ridge_x) + 0.2), (ridge_x, L(ridge_x) + 1.1), 0.4, name + "Ridge")]
 
 
-# B1: one line, dropped over a gap in a slide.
-A0, A1 = (-5.5, 18.0), (8.3, 10.0)
+# B1: one line, dropped over a gap in a slide. The gap sits just under the inlet, next to the back
+# wall, so the dropped line's upper end lies against the wall and leaves no step for balls to stick
+# behind.
+A0, A1 = (-5.5, 18.5), (8.3, 10.5)
 L1 = lambda x: on_line(A0, A1, x)
 add_chunk(Border("B1", "Center", "Right", 1, side_walls() + [
-    wall((-5.5, 23), A0, 0.5, "Back"),
-    *bridge_slide(A0, A1, 2.5, 5.5, 7.0, "Slide"),
+    wall((-5.5, 23.5), A0, 0.5, "Back"),
+    *bridge_slide(A0, A1, -2.6, 0.4, 1.9, "Slide"),
     wall((6.6, L1(6.6) - 0.5), (6.6, -3.2), 0.5, "Divider"),
     *out_funnel("Right"),
-], [[(0.5, L1(0.5) + 1.2), (6.4, L1(6.4) + 1.2)]],
-    note="One line: a slide toward the cup has a gap; a line dropped over it closes it (the ridge keeps it from sliding off)."))
+], [[(-5.0, L1(-5.0) + 1.2), (1.4, L1(1.4) + 1.2)]],
+    note="One line: balls fall through a gap in the slide; a line dropped over it closes it (the ridge keeps it from sliding off)."))
 
-
-# B2: two lines, two gaps in a zig-zag.
-A0, A1 = (-4.5, 20.0), (8.6, 13.4)
-C0, C1 = (13.6, 7.0), (-8.0, -3.0)
+# B2: two lines, two gaps in one long slide; whatever falls through a gap lands on a spill slope
+# that throws it away from the cup.
+A0, A1 = (5.5, 21.0), (-9.6, 12.3)
 LA = lambda x: on_line(A0, A1, x)
-LC = lambda x: on_line(C0, C1, x)
 add_chunk(Border("B2", "Center", "Left", 2, side_walls() + [
-    wall((-4.5, 25), A0, 0.5, "Back"),
-    *bridge_slide(A0, A1, 2.0, 5.0, 6.5, "Upper"),
-    *bridge_slide(C0, C1, 6.0, 3.0, 1.5, "Lower"),
-    wall((-3.3, LC(-3.3) - 0.5), (-3.3, -3.0), 0.5, "Divider"),
-    *out_funnel("Left", spread=6.2),
-], [[(0.3, LA(0.3) + 1.2), (6.2, LA(6.2) + 1.2)], [(8.0, LC(8.0) + 1.2), (2.0, LC(2.0) + 1.2)]],
-    note="Two lines: the zig-zag slides each have a gap; a line dropped over each closes them."))
+    wall((5.5, 25.5), A0, 0.5, "Back"),
+    wall(A1, (-7.55, LA(-7.55)), 0.5, "SlideA"),
+    wall((-4.45, LA(-4.45)), (0.95, LA(0.95)), 0.5, "SlideB"),
+    wall((4.05, LA(4.05)), A0, 0.5, "SlideC"),
+    wall((-0.6, LA(-0.6) + 0.2), (-0.6, LA(-0.6) + 1.1), 0.4, "RidgeUpper"),
+    wall((-9.1, LA(-9.1) + 0.2), (-9.1, LA(-9.1) + 1.1), 0.4, "RidgeLower"),
+    wall((-8.3, 8.2), (3.0, 2.6), 0.5, "Spill"),
+    *out_funnel("Left"),
+], [[(5.0, LA(5.0) + 1.2), (0.0, LA(0.0) + 1.2)], [(-3.4, LA(-3.4) + 1.2), (-8.5, LA(-8.5) + 1.2)]],
+    note="Two lines: the slide has two gaps; a line dropped over each closes it. What falls through is thrown away from the cup."))
 
 # B3: anchors. A line between two anchors stays where it is drawn.
 P0, P1 = (-4.5, 17.0), (7.2, 7.0)
 add_chunk(Border("B3", "Center", "Right", 1, side_walls() + [
-    wall((-5.3, 16.2), (-5.3, 22.0), 0.5, "Back"),
+    wall((-5.25, 15.6), (-5.25, 22.0), 0.5, "Back"),
     anchor(*P0, name="AnchorA"), anchor(*P1, name="AnchorB"),
-    *out_funnel("Right"),
+    *out_funnel("Right", top=1.0, spread=7.5),
 ], [[P0, P1]], note="Anchors: a line from anchor to anchor stays fixed; this one carries the balls to the cup."))
 
 # B4: a line that hangs from one anchor comes to rest on a peg.
 add_chunk(Border("B4", "Right", "Center", 1, side_walls() + [
-    anchor(12.4, 17.0, name="Anchor"),
-    wall((0.4, 11.6), (1.6, 11.6), 0.8, "Peg"),
-    wall((-5.6, -2.4), (-5.6, 17.0), 0.5, "Backboard"),
+    anchor(12.4, 18.0, name="Anchor"),
+    wall((0.4, 11.65), (1.6, 11.65), 0.8, "Peg"),
+    wall((-5.6, -2.4), (-5.6, 24.0), 0.5, "Backboard"),
     *out_funnel("Center"),
-], [[(12.4, 17.0), (-1.0, 12.6)]],
+], [[(12.4, 18.0), (-1.0, 11.5)]],
     note="One anchor: a line from it hangs on a hinge; drawn over the peg it rests there as a ramp to the centre."))
 
 # B5: no drawing under the inlet: the balls are caught lower down.
 add_chunk(Border("B5", "Left", "Right", 1, side_walls() + [
-    no_draw(-13.6, 5.5, -4.0, 22.5, "NoDrawUnderInlet"),
-    wall((-13.6, 4.0), (-6.2, 0.4), 0.5, "Shelf"),
-    anchor(-5.2, -0.1, name="AnchorA"), anchor(5.6, -2.2, name="AnchorB"),
+    no_draw(-13.6, 7.5, -4.0, 22.5, "NoDrawUnderInlet"),
+    wall((-13.6, 6.0), (-6.2, 2.4), 0.5, "Shelf"),
+    anchor(-5.2, 1.9, name="AnchorA"), anchor(5.6, -2.6, name="AnchorB"),
     *out_funnel("Right"),
-], [[(-5.2, -0.1), (5.6, -2.2)]],
+], [[(-5.2, 1.9), (5.6, -2.6)]],
     note="A red area under the inlet refuses lines; the shelf below it hands the balls to a line between the anchors."))
 
 # B6: a glass shelf: lines may be drawn across it, so one can start at the anchor at its tip.
@@ -84,9 +87,9 @@ add_chunk(Border("B7", "Left", "Center", 1, side_walls() + [
     inactive_group(0.0, 8.0, 5, 4, name="Waiting"),
     wall((7.4, 21.0), (6.6, -2.7), 0.5, "Backboard"),
     wall((-6.8, -2.7), (-6.8, 7.0), 0.5, "Guard"),
-    anchor(-12.8, 16.0, name="AnchorA"), anchor(-1.2, 11.0, name="AnchorB"),
+    anchor(-13.15, 16.2, name="AnchorA"), anchor(-1.2, 11.0, name="AnchorB"),
     *out_funnel("Center"),
-], [[(-12.8, 16.0), (-1.2, 11.0)]],
+], [[(-13.15, 16.2), (-1.2, 11.0)]],
     note="Twenty grey balls wait in the air; the balls that touch them wake them, and they count for the cup too."))
 
 # B8: a big grey ball bursts into forty balls when a ball touches it.
@@ -109,18 +112,18 @@ for r in range(5):
         pegs.append(peg(-7.2 + 2.4 * c + (1.2 if r % 2 else 0.0), 15.0 - 2.1 * r, 0.7, f"Peg{r}_{c}"))
 add_chunk(Border("B9", "Right", "Right", 1, side_walls() + pegs + [
     wall((13.6, 21.5), (4.0, 17.8), 0.5, "Slope"),
-    anchor(-12.6, 3.2, name="AnchorA"), anchor(3.4, -2.0, name="AnchorB"),
+    anchor(-12.9, 4.4, name="AnchorA"), anchor(3.4, -2.2, name="AnchorB"),
     *out_funnel("Right"),
-], [[(-12.6, 3.2), (3.4, -2.0)]], multiplier=0.75,
+], [[(-12.9, 4.4), (3.4, -2.2)]], multiplier=0.75,
     note="A peg board scatters the balls; a line between the anchors gathers them. Some always bounce away, so the chunk asks for three quarters of its usual share."))
 
 # B10: two lines that each hang from an anchor and rest on a peg: a zig-zag of ramps.
 add_chunk(Border("B10", "Left", "Left", 2, side_walls() + [
-    anchor(-13.0, 15.0, name="AnchorA"), wall((-2.6, 11.4), (-1.4, 11.4), 0.8, "PegA"),
-    anchor(13.0, 7.0, name="AnchorB"), wall((-1.6, 2.8), (-0.4, 2.8), 0.8, "PegB"),
-    wall((5.6, 10.5), (5.6, 22.0), 0.5, "Stop"),
+    anchor(-13.0, 17.0, name="AnchorA"), wall((-2.1, 10.6), (-0.9, 10.6), 0.8, "PegA"),
+    anchor(13.0, 7.5, name="AnchorB"), wall((-1.6, 1.1), (-0.4, 1.1), 0.8, "PegB"),
+    wall((5.6, 9.0), (5.6, 22.0), 0.5, "Stop"),
     *out_funnel("Left"),
-], [[(-13.0, 15.0), (1.5, 12.6)], [(13.0, 7.0), (-4.6, 3.4)]],
+], [[(-13.0, 17.0), (1.5, 10.0)], [(13.0, 7.5), (-4.6, 0.5)]],
     note="Two lines, each hanging from its anchor and resting on a peg: the first carries the balls right, the second back to the left cup."))
 
 # B11: the balls run off to the right; a line between the anchors brings them back.
@@ -155,18 +158,20 @@ add_chunk(Lasso("L2", [floating(-3.2, 16, name="Big0"), floating(3.2, 16, name="
                 note="Three big balls in a triangle, over a funnel to the middle (a solo lasso level's cup sits there)."))
 add_chunk(Lasso("L3", [floating(-3.4, 20, name="Big0"), floating(3.4, 20, name="Big1"),
                        {"template": "Templates/Obstacles/Spike", "name": "Spike", "position": [0, 13, 0]}]
-                + lasso_funnel(-9.5), [(loop(0, 20.5, 7.5, 5.5, start_deg=90.0), {})],
+                + lasso_funnel(-9.5), [(loop(0, 20.5, 7.5, 5.5, start_deg=90.0), {})], side="Left",
                 note="Two big balls over a spiked mine: a loop started below them pulls them onto the spike; one started above lifts them clear. The funnel leads to the left."))
 add_chunk(Lasso("L4", [floating(-3.0, 19, name="Big0"), floating(3.0, 19, name="Big1"), floating(0, 23.5, 2.6, name="Big2"),
                        {"template": "Templates/Lasso/LassoStartPoint", "name": "StartPoint", "position": [0, 10, 0]}]
-                + lasso_funnel(0.0), [(loop(0, 19.5, 7.5, 7.5), {})],
-                note="Three big balls and the start point's face below them: with the start point switched on every loop starts at the face (it is hidden when the switch is off)."))
+                + lasso_funnel(9.5), [(loop(0, 19.5, 7.5, 7.5), {})], side="Right",
+                note="Three big balls and the start point's face below them: with the start point switched on every loop starts at the face (it is hidden when the switch is off). The funnel leads to the right."))
 add_chunk(Lasso("L5", [floating(-4.2, 14.5, 2.6, "Big0"), floating(0, 13.5, 2.6, "Big1"), floating(4.2, 14.5, 2.6, "Big2"),
                        floating(-4.2, 20.5, name="Big3"), floating(0, 22, name="Big4"), floating(4.2, 20.5, name="Big5")]
                 + lasso_funnel(0.0), [(loop(0, 18, 9.0, 8.5), {})],
                 note="Six big balls of two sizes in a loose ring: one long loop, squeezed at five to seven points."))
 
-# The levels, in play order. The first ones teach: one line, two lines, anchors, the lasso.
+# The levels, in play order. The first ones teach: one line, two lines, anchors, the lasso. A
+# connector between two chunks holds about two hundred squeezed balls, so no level sends more than
+# that into a chunk that has another below it.
 level("", ["B1"])
 level("", ["B2"])
 level("", ["B3"])
@@ -175,8 +180,10 @@ level("L2", [])
 level("", ["B4", "B7"])
 level("L3", ["B5", "B6"])
 level("", ["B6", "B10"])
-level("L4", ["B8", "B9"])
+level("L4", ["B9", "B8"])
 level("", ["B10", "B4", "B2"])
-level("L5", ["B3", "B7", "B2"])
-level("", ["B9", "B8", "B6"])
+level("L2", ["B3", "B2", "B7"])
+level("", ["B9", "B6", "B8"])
 level("L1", ["B2", "B11"])
+level("L5", ["B8"])
+level("", ["B11", "B9", "B5"])

@@ -173,8 +173,8 @@ class Border:
 
 
 class Lasso:
-    def __init__(self, name, objects, strokes, note=""):
-        self.name, self.objects, self.note = name, objects, note
+    def __init__(self, name, objects, strokes, note="", side="Center"):
+        self.name, self.objects, self.note, self.side = name, objects, note, side
         self.strokes = strokes  # the loop, in world coordinates
 
     def json(self):
@@ -195,8 +195,9 @@ def lasso_funnel(x, top=8.0):
         if abs(b[0]) > HALF - 1.0:
             continue
         out.append(wall((s * HALF, top + 0.12 * abs(s * HALF - b[0])), b, 0.5, nm))
-    out += [wall((-HALF - 0.3, 0.0), (-HALF - 0.3, 41), 0.6, "SideL"),
-            wall((HALF + 0.3, 0.0), (HALF + 0.3, 41), 0.6, "SideR")]
+    # Down past the connector's lips, which a side connector clips at the level's edge.
+    out += [wall((-HALF - 0.3, -5.0), (-HALF - 0.3, 41), 0.6, "SideL"),
+            wall((HALF + 0.3, -5.0), (HALF + 0.3, 41), 0.6, "SideR")]
     return out
 
 
@@ -246,8 +247,15 @@ def write_all(solo=False):
     import levels_data  # noqa: F401  (fills CHUNKS and LEVELS)
 
     if solo:
-        # A design aid: every chunk alone as a level of its own (lasso chunks as solo lasso levels).
-        LEVELS[:] = [("", [n]) if isinstance(c, Border) else (n, []) for n, c in CHUNKS.items()]
+        # A design aid (never shipped): every chunk followed by a plain sink chunk that catches
+        # whatever arrives, so that the sink's target tells how many balls the chunk passed on.
+        for side in ("Left", "Center", "Right"):
+            add_chunk(Border("Sink" + side, side, "Center", 1, side_walls() + [
+                wall((-HALF, 12.0), (-2.6, -7.0), 0.5, "L"), wall((HALF, 12.0), (2.6, -7.0), 0.5, "R")],
+                [[(8.0, -13.8), (10.0, -13.8)]]))
+        mode = os.environ.get("LEVELS_SOLO")
+        LEVELS[:] = [(("", [n, "Sink" + c.out]) if mode == "sink" else ("", [n])) if isinstance(c, Border)
+                     else (n, ["Sink" + c.side]) for n, c in CHUNKS.items() if not n.startswith("Sink")]
         for i, (l, b) in enumerate(LEVELS):
             print(i, l or b[0])
 
@@ -274,4 +282,4 @@ def write_all(solo=False):
 if __name__ == "__main__":
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     sys.modules["make_levels"] = sys.modules[__name__]
-    write_all(solo=os.environ.get("LEVELS_SOLO") == "1")
+    write_all(solo=bool(os.environ.get("LEVELS_SOLO")))
