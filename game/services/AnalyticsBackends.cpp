@@ -1,5 +1,7 @@
 #include "game/services/AnalyticsBackends.h"
 
+#include <string>
+
 #include <fmt/core.h>
 
 #include "engine/core/Log.h"
@@ -28,44 +30,54 @@ void PluvioAnalyticsService::TrackLevelRestart(int levelNumber) { Pluvio::trackL
 
 // ---- Debug log ----
 
+namespace {
+// One line per call: "Analytics: <call> (<parameter> = <value>)".
+void LogCall(const char* call, const char* parameter, const std::string& value) {
+  Log::Info(fmt::format("Analytics: {0} ({1} = {2})", call, parameter, value));
+}
+void LogCall(const char* call, const char* parameter, int value) {
+  LogCall(call, parameter, std::to_string(value));
+}
+}  // namespace
+
 void DebugLogAnalyticsService::TrackGameStart(const std::string& configVersion) {
-  Log::Info("Analytics: TrackGameStart (configVersion = " + configVersion + ")");
+  LogCall("TrackGameStart", "configVersion", configVersion);
 }
 void DebugLogAnalyticsService::TrackFirstGameStart(const std::string& configVersion) {
-  Log::Info("Analytics: TrackFirstGameStart (configVersion = " + configVersion + ")");
+  LogCall("TrackFirstGameStart", "configVersion", configVersion);
 }
 void DebugLogAnalyticsService::TrackLevelStart(int levelNumber) {
-  Log::Info(fmt::format("Analytics: TrackLevelStart (levelNumber = {0})", levelNumber));
+  LogCall("TrackLevelStart", "levelNumber", levelNumber);
 }
 void DebugLogAnalyticsService::TrackLevelChunkStart(const std::string&, int seqNum) {
-  Log::Info(fmt::format("Analytics: TrackLevelStageStart (stageNumber = {0})", seqNum));
+  LogCall("TrackLevelStageStart", "stageNumber", seqNum);
 }
 void DebugLogAnalyticsService::TrackLevelChunkComplete(int seqNum) {
-  Log::Info(fmt::format("Analytics: TrackLevelStageComplete (stageNumber = {0})", seqNum));
+  LogCall("TrackLevelStageComplete", "stageNumber", seqNum);
 }
 void DebugLogAnalyticsService::TrackLevelChunkFail(int seqNum) {
-  Log::Info(fmt::format("Analytics: TrackLevelStageFail (stageNumber = {0})", seqNum));
+  LogCall("TrackLevelStageFail", "stageNumber", seqNum);
 }
 void DebugLogAnalyticsService::TrackLevelComplete(int levelNumber) {
-  Log::Info(fmt::format("Analytics: TrackLevelComplete (levelNumber = {0})", levelNumber));
+  LogCall("TrackLevelComplete", "levelNumber", levelNumber);
 }
 void DebugLogAnalyticsService::TrackLevelFail(int levelNumber) {
-  Log::Info(fmt::format("Analytics: TrackLevelFail (levelNumber = {0})", levelNumber));
+  LogCall("TrackLevelFail", "levelNumber", levelNumber);
 }
 void DebugLogAnalyticsService::TrackLevelRestart(int levelNumber) {
-  Log::Info(fmt::format("Analytics: TrackLevelRestart (levelNumber = {0})", levelNumber));
+  LogCall("TrackLevelRestart", "levelNumber", levelNumber);
 }
 void DebugLogAnalyticsService::TrackLevelSkip(int levelNumber) {
-  Log::Info(fmt::format("Analytics: TrackLevelSkip (levelNumber = {0})", levelNumber));
+  LogCall("TrackLevelSkip", "levelNumber", levelNumber);
 }
 void DebugLogAnalyticsService::TrackInterstitialStarted(const std::string& placementId) {
-  Log::Info("Analytics: TrackInterstitialStarted (placementId = " + placementId + ")");
+  LogCall("TrackInterstitialStarted", "placementId", placementId);
 }
 void DebugLogAnalyticsService::TrackRewardedStarted(const std::string& placementId) {
-  Log::Info("Analytics: TrackRewardedStarted (placementId = " + placementId + ")");
+  LogCall("TrackRewardedStarted", "placementId", placementId);
 }
 void DebugLogAnalyticsService::TrackRewardedCompleted(const std::string& placementId) {
-  Log::Info("Analytics: TrackRewardedCompleted (placementId = " + placementId + ")");
+  LogCall("TrackRewardedCompleted", "placementId", placementId);
 }
 
 }  // namespace cf
