@@ -223,21 +223,10 @@ class StyleFieldContext final : public FieldContext {
 };
 
 template <class S>
-const FieldTable& TableOf() {
-  static const FieldTable table = [] {
-    FieldTable t;
-    Fields<S> f(t);
-    S::Describe(f);
-    return t;
-  }();
-  return table;
-}
-
-template <class S>
 std::unique_ptr<SmallBallStyle> ReadStyle(const nlohmann::json& j, FieldContext& ctx) {
   auto style = std::make_unique<S>();
   static const char* const skip[] = {"kind", nullptr};
-  if (!TableOf<S>().ReadObject(style.get(), j, ctx, skip)) return nullptr;
+  if (!FieldCodec<S>::Table().ReadObject(style.get(), j, ctx, skip)) return nullptr;
   return style;
 }
 
