@@ -190,18 +190,20 @@ void FinishCup::ShowFailState() {
   s.SetLink(this);
 }
 
-void FinishCup::LookOnBalls(Vec2 direction) {
+void FinishCup::LookOnBalls(Vec2 direction) { ShowGaze(direction, 100.0f, 100.0f); }
+
+void FinishCup::ShowGaze(Vec2 direction, float sideMax, float verticalMax) {
   const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
   const Vec2 v = len > MinLookLength ? direction / len : Vec2(0.0f);
   // The cup faces the player: balls on the screen's left are on the cup's right.
   if (v.x < 0.0f) {
-    SetBlendShapeWeight(EyeToRightIndex, std::min(-v.x, 1.0f) * 100.0f);
+    SetBlendShapeWeight(EyeToRightIndex, std::min(-v.x, 1.0f) * sideMax);
     SetBlendShapeWeight(EyeToLeftIndex, 0.0f);
   } else {
-    SetBlendShapeWeight(EyeToLeftIndex, std::min(std::fabs(v.x), 1.0f) * 100.0f);
+    SetBlendShapeWeight(EyeToLeftIndex, std::min(std::fabs(v.x), 1.0f) * sideMax);
     SetBlendShapeWeight(EyeToRightIndex, 0.0f);
   }
-  SetBlendShapeWeight(EyeVerticalIndex, std::clamp((v.y + 1.0f) * 0.5f, 0.0f, 1.0f) * 100.0f);
+  SetBlendShapeWeight(EyeVerticalIndex, std::clamp((v.y + 1.0f) * 0.5f, 0.0f, 1.0f) * verticalMax);
 }
 
 void FinishCup::ActionDelayWait(float time, std::function<void()> action) {

@@ -87,6 +87,9 @@ class FinishCup : public Component {
 
  protected:
   void SetBlendShapeWeight(int index, float weight);
+  // The eyes turned toward `direction` (any length), with the side and vertical shapes' weights
+  // reaching at most `sideMax` and `verticalMax`.
+  void ShowGaze(Vec2 direction, float sideMax, float verticalMax);
 
  private:
   void StartIdleAnimation();
