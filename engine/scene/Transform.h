@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent and in the world.
 // World values are cached and recomputed lazily after a change anywhere above in the hierarchy.
+#include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
