@@ -1,5 +1,6 @@
 #include "engine/templates/Fields.h"
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 namespace cf {
@@ -192,6 +193,8 @@ bool ReadArray(const json& j, std::size_t& size, FieldContext& ctx) {
 }
 
 const json& At(const json& j, std::size_t i) { return j[i]; }
+
+void PrefixElement(std::size_t i, FieldContext& ctx) { ctx.error = fmt::format("[{}] {}", i, ctx.error); }
 
 bool ReadStruct(const FieldTable& table, void* instance, const json& j, FieldContext& ctx) {
   std::string saved;

@@ -126,6 +126,8 @@ bool ReadEnum(const nlohmann::json& j, int& out, const std::vector<std::pair<std
 // Calls each(i, element) for an array; fails when j is not an array.
 bool ReadArray(const nlohmann::json& j, std::size_t& size, FieldContext& ctx);
 const nlohmann::json& At(const nlohmann::json& j, std::size_t i);
+// Puts the index of the array element that failed in front of its error.
+void PrefixElement(std::size_t i, FieldContext& ctx);
 bool ReadStruct(const FieldTable& table, void* instance, const nlohmann::json& j, FieldContext& ctx);
 std::string Describe(const nlohmann::json& j);  // short text of a value for messages
 // A reference path; `isNull` is set for a JSON null (no reference).
@@ -206,7 +208,7 @@ struct FieldCodec<std::vector<X>> {
     o.resize(n);
     for (std::size_t i = 0; i < n; ++i)
       if (!FieldCodec<X>::Read(codec::At(j, i), o[i], c)) {
-        c.error = "[" + std::to_string(i) + "] " + c.error;
+        codec::PrefixElement(i, c);
         return false;
       }
     return true;
