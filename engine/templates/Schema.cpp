@@ -4,11 +4,20 @@
 #include <memory>
 
 #include <nlohmann/json.hpp>
+// GCC 12 misreads the std::string replace inlined into valijson's JSON-pointer code as an
+// overlapping copy (a known false positive of that release, not a fault of either library).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 #include <valijson/adapters/nlohmann_json_adapter.hpp>
 #include <valijson/schema.hpp>
 #include <valijson/schema_parser.hpp>
 #include <valijson/validation_results.hpp>
 #include <valijson/validator.hpp>
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 
 #include "engine/platform/Resources.h"
 
