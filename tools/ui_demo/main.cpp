@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
@@ -160,7 +162,7 @@ void BuildPanel(Scene& s, const Shape& shape) {
     RectTransform* star = Rect(s, tile->GetTransform(), "Star", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 12}, {80, 80});
     AddImage(star, opened ? Color::FromBytes(255, 255, 255) : Color(1, 1, 1, 0.35f), disc);
     RectTransform* label = Rect(s, tile->GetTransform(), "Label", {0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 50});
-    AddText(s, label, opened ? "+" + std::to_string(2 + i % 3) : "?", 36, Text::Anchor::MiddleCenter);
+    AddText(s, label, opened ? fmt::format("+{}", 2 + i % 3) : "?", 36, Text::Anchor::MiddleCenter);
   }
 
   // Buttons: Next (pressed, as under a finger), Retry, and a disabled skip.

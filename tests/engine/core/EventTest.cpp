@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include <fmt/core.h>
 
 #include "engine/events/Event.h"
 #include "engine/math/Random.h"
@@ -14,11 +17,11 @@ TEST(EventTest, SubscribeAndUnsubscribeDuringRaiseAreSafe) {
   std::vector<std::string> calls;
   SubscriptionId second = 0;
   e.Subscribe([&](int v) {
-    calls.push_back("a" + std::to_string(v));
+    calls.push_back(fmt::format("a{}", v));
     e.Unsubscribe(second);                                                   // removes a later one
-    e.Subscribe([&](int w) { calls.push_back("late" + std::to_string(w)); });  // first called next time
+    e.Subscribe([&](int w) { calls.push_back(fmt::format("late{}", w)); });  // first called next time
   });
-  second = e.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
+  second = e.Subscribe([&](int v) { calls.push_back(fmt::format("b{}", v)); });
   e.Raise(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"a1"}));
   calls.clear();

@@ -2,6 +2,8 @@
 // would make Box2D abort, and balls on drawn lines.
 #include <random>
 
+#include <fmt/core.h>
+
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/ConvexDecomposition.h"
@@ -269,7 +271,7 @@ TEST_F(PolygonColliderTest, BallRestsOnADrawnConcaveBandAndDoesNotPassItAt20Unit
 
   std::vector<SceneObject*> balls;
   for (int i = 0; i < 5; ++i) {
-    SceneObject* b = Ball("B" + std::to_string(i), Vec2(-2.0f + static_cast<float>(i), 4.0f), 0.25f,
+    SceneObject* b = Ball(fmt::format("B{}", i), Vec2(-2.0f + static_cast<float>(i), 4.0f), 0.25f,
                           Layers::NameToLayer("SmallBall0"));
     b->GetComponent<Body2D>()->SetVelocity(Vec2(0, -20));
     balls.push_back(b);

@@ -1,6 +1,8 @@
 // Ray casts and overlaps into caller-owned buffers, with layer masks and triggers.
 #include <array>
 
+#include <fmt/core.h>
+
 #include "PhysicsFixture.h"
 
 namespace cf::test {
@@ -57,7 +59,7 @@ TEST_F(QueriesTest, LayerMasksFilterQueries) {
 }
 
 TEST_F(QueriesTest, OverlapsFillTheBufferOnceEachAndSeeShapeChangesAtOnce) {
-  for (int i = 0; i < 10; ++i) Wall("W" + std::to_string(i), Vec2(static_cast<float>(i), 0), Vec2(0.5f, 0.5f));
+  for (int i = 0; i < 10; ++i) Wall(fmt::format("W{}", i), Vec2(static_cast<float>(i), 0), Vec2(0.5f, 0.5f));
   std::array<Collider2D*, 4> small{};
   EXPECT_EQ(Physics2D::OverlapCircle(Vec2(4.5f, 0), 20.0f, small), 4);
   std::array<Collider2D*, 16> big{};

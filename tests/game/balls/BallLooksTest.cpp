@@ -222,7 +222,9 @@ TEST(BallTrail, LengthFollowsTheSpeed) {
     ball->GetBody()->SetVelocity(Vec2(c.speed, 0));
     world.Frames(2);
     EXPECT_EQ(trail->emitting, c.emits) << c.speed;
-    if (c.emits) EXPECT_NEAR(trail->time, base * c.timeFactor, 1e-4f) << c.speed;
+    if (c.emits) {
+      EXPECT_NEAR(trail->time, base * c.timeFactor, 1e-4f) << c.speed;
+    }
     ball->GetTrail()->ForcePause();
     world.Frames(2);
     EXPECT_FALSE(trail->emitting);

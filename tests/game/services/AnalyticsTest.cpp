@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -65,7 +66,7 @@ class AnalyticsTest : public ::testing::Test {
     for (const nlohmann::json& e : Pluvio::TrackedEvents()) {
       std::string s = e["call"].get<std::string>();
       for (const char* k : {"level", "score", "name", "sequenceNumber"})
-        if (e.contains(k)) s += " " + (e[k].is_string() ? e[k].get<std::string>() : e[k].dump());
+        if (e.contains(k)) s += fmt::format(" {}", e[k].is_string() ? e[k].get<std::string>() : e[k].dump());
       out.push_back(s);
     }
     return out;
