@@ -28,9 +28,9 @@ int BigBall::SmallBallsCapacity = BigBall::DefaultBallsCapacity;
 namespace {
 constexpr float kReleaseImpulse = 9.0f;
 constexpr float kGrowDuration = 0.8f;
+}  // namespace
 
-// The two splash effects at `position`, tinted with `color`.
-void CreateSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Vec3 position, const Color& color) {
+void CreateBurstSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Vec3 position, const Color& color) {
   for (const TemplateRef* ref : {&a, &b}) {
     if (!ref->IsSet()) continue;
     const Template* t = ref->Get();
@@ -47,8 +47,6 @@ void CreateSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Ve
     Destroy(obj, life > 0.0f ? life : 2.0f);
   }
 }
-
-}  // namespace
 
 void ReleaseSmallBalls(const std::vector<SmallBall*>& balls, Vec3 bigBallPosition) {
   const ObjectsSizeSettings& sizes = *ObjectsSizeSettings::Current;
@@ -155,7 +153,7 @@ Routine BigBall::ExplodeRoutine() {
   Color color = Color::White();
   if (MeshRenderer* r = meshRenderer.Get())
     if (Material* m = r->GetMaterial()) color = m->GetColor(_shaderPropColor);
-  CreateSplashes(*GetScene(), splashTemplate0, splashTemplate1, position, color);
+  CreateBurstSplashes(*GetScene(), splashTemplate0, splashTemplate1, position, color);
   if (SoundsManager* sounds = _soundsManager.Get()) sounds->BurstBalls(false);
 
   if (_listener) {

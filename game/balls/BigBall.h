@@ -67,5 +67,8 @@ class BigBall final : public Component {
 // The release shared by both kinds of big ball: each ball starts at the spawn scale, grows to a
 // random resting scale in 0.8 s, and is pushed outwards from the big ball's centre.
 void ReleaseSmallBalls(const std::vector<SmallBall*>& balls, Vec3 bigBallPosition);
+// The splash effects of either kind's burst (each template optional), their particles tinted
+// `color`; each goes once its particles are done.
+void CreateBurstSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Vec3 position, const Color& color);
 
 }  // namespace cf

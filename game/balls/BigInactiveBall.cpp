@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -10,7 +9,6 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenWait.h"
 #include "game/balls/BallLayersUtil.h"
-#include "game/balls/BallUtils.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/BallsMaterialManager.h"
 #include "game/balls/BigBall.h"
@@ -84,19 +82,7 @@ Routine BigInactiveBall::BurstRoutine(Color targetColor) {
 
   const Vec3 position = t.Position();
   const Color color = material ? material->GetColor(lightColor) : targetColor;
-  for (const TemplateRef* ref : {&splashTemplate0, &splashTemplate1}) {
-    const Template* tpl = ref->IsSet() ? ref->Get() : nullptr;
-    SceneObject* fx = tpl ? Instantiate(*GetScene(), *tpl, position, Quat(1, 0, 0, 0), nullptr) : nullptr;
-    if (!fx) continue;
-    std::vector<ParticleSystem*> systems;
-    fx->GetComponentsInChildren<ParticleSystem>(systems, true);
-    float life = 0.0f;
-    for (ParticleSystem* ps : systems) {
-      BallUtils::ColorizeParticleSystem(*ps, color);
-      life = std::max(life, ps->startDelay.max + ps->duration + ps->startLifetime.max);
-    }
-    Destroy(fx, life > 0.0f ? life : 2.0f);
-  }
+  CreateBurstSplashes(*GetScene(), splashTemplate0, splashTemplate1, position, color);
 
   OnExplosion.Raise(this);
 
