@@ -67,6 +67,19 @@ void ReleaseSmallBalls(const std::vector<SmallBall*>& balls, Vec3 bigBallPositio
   }
 }
 
+void BurstIntoSmallBalls(Scene& scene, Transform* parent, Vec3 position, int count, const char* who) {
+  GameManager* gm = GameManager::Instance();
+  BallsManager* manager = gm ? gm->GetBallsManager() : nullptr;
+  if (!manager) manager = scene.FindComponentOfType<BallsManager>();
+  if (!manager) {
+    Log::Error(std::string(who) + ": no balls manager in the scene; the burst releases no balls");
+    return;
+  }
+  const std::vector<SmallBall*> balls =
+      manager->CreateBallsOnBigBallExplosion(parent, position, count, BallsManager::ObtainSelectedBallStyles());
+  ReleaseSmallBalls(balls, position);
+}
+
 void BigBall::Describe(Fields<BigBall>& f) {
   f.Field("collider", &BigBall::collider)
       .Field("meshRenderer", &BigBall::meshRenderer)
@@ -162,16 +175,7 @@ Routine BigBall::ExplodeRoutine() {
     listener();
   }
 
-  GameManager* gm = GameManager::Instance();
-  BallsManager* manager = gm ? gm->GetBallsManager() : nullptr;
-  if (!manager) manager = GetScene()->FindComponentOfType<BallsManager>();
-  if (manager) {
-    const std::vector<SmallBall*> balls = manager->CreateBallsOnBigBallExplosion(
-        t.Parent(), position, SmallBallsCapacity, BallsManager::ObtainSelectedBallStyles());
-    ReleaseSmallBalls(balls, position);
-  } else {
-    Log::Error("BigBall: no balls manager in the scene; the burst releases no balls");
-  }
+  BurstIntoSmallBalls(*GetScene(), t.Parent(), position, SmallBallsCapacity, "BigBall");
   Destroy(GetObject());
 }
 

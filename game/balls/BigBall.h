@@ -67,6 +67,10 @@ class BigBall final : public Component {
 // The release shared by both kinds of big ball: each ball starts at the spawn scale, grows to a
 // random resting scale in 0.8 s, and is pushed outwards from the big ball's centre.
 void ReleaseSmallBalls(const std::vector<SmallBall*>& balls, Vec3 bigBallPosition);
+// Either kind's burst: `count` small balls of the selected styles made by the balls manager under
+// `parent` at `position`, then released. Without a balls manager the burst releases nothing and
+// `who` names the big ball in the error.
+void BurstIntoSmallBalls(Scene& scene, Transform* parent, Vec3 position, int count, const char* who);
 // The splash effects of either kind's burst (each template optional), their particles tinted
 // `color`; each goes once its particles are done.
 void CreateBurstSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Vec3 position, const Color& color);

@@ -1,6 +1,5 @@
 #include "game/balls/BigInactiveBall.h"
 
-#include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -9,7 +8,6 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenWait.h"
 #include "game/balls/BallLayersUtil.h"
-#include "game/balls/BallsManager.h"
 #include "game/balls/BallsMaterialManager.h"
 #include "game/balls/BigBall.h"
 #include "game/balls/SmallBall.h"
@@ -86,16 +84,7 @@ Routine BigInactiveBall::BurstRoutine(Color targetColor) {
 
   OnExplosion.Raise(this);
 
-  GameManager* gm = GameManager::Instance();
-  BallsManager* manager = gm ? gm->GetBallsManager() : nullptr;
-  if (!manager) manager = GetScene()->FindComponentOfType<BallsManager>();
-  if (manager) {
-    const std::vector<SmallBall*> balls = manager->CreateBallsOnBigBallExplosion(
-        t.Parent(), position, ballsAmount, BallsManager::ObtainSelectedBallStyles());
-    ReleaseSmallBalls(balls, position);
-  } else {
-    Log::Error("BigInactiveBall: no balls manager in the scene; the burst releases no balls");
-  }
+  BurstIntoSmallBalls(*GetScene(), t.Parent(), position, ballsAmount, "BigInactiveBall");
   Destroy(GetObject());
 }
 
