@@ -3,7 +3,6 @@
 // GameData in memory, the physics layers of Configuration/Physics, the shipped looks manager and
 // balls manager, a stepper that advances physics as the game does (twice per fixed step), and a
 // game manager that exists (for its Instance and references) but never starts a level.
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +13,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsSettings.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/templates/Template.h"
 #include "engine/tween/Tween.h"
 #include "game/GameTypes.h"
@@ -24,7 +22,7 @@
 #include "game/balls/SmallBall.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
-#include "kit/Pluvio.h"
+#include "support/KitInMemory.h"
 #include "support/TestRuntime.h"
 
 namespace cf::test {
@@ -57,13 +55,7 @@ struct BallsWorld {
   explicit BallsWorld(bool withGameManager = true) {
     AudioDevice::Instance().SetOutputEnabled(false);
     RegisterGameTypes();
-    SettingsStore::SetInstance(SettingsStore::OpenInMemory());
-    Pluvio::Reset(PVStorage::Memory);
-    std::string error;
-    if (!Pluvio::LoadConfigText(R"({"game_settings": {}})", &error)) throw std::runtime_error(error);
-    Pluvio::init(PluvioConfig{"balls-tests", {}});
-    Pluvio::CompleteInitialization();
-    GameData::ForceCreateInstance([] { return std::optional<std::string>(); });
+    StartKitInMemory("{}", "balls-tests");
     Physics2D::ReloadSettings();
     BallLayersUtil::ResetCache();
     BallsManager::SetSelectedBallStylesSource(nullptr);
@@ -83,8 +75,7 @@ struct BallsWorld {
   ~BallsWorld() {
     BallsManager::SetSelectedBallStylesSource(nullptr);
     rt.scene().Clear();
-    GameData::DestroyInstance();
-    Pluvio::Reset(PVStorage::Memory);
+    StopKitInMemory();
   }
 
   Scene& scene() { return rt.scene(); }

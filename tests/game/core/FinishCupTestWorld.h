@@ -6,7 +6,6 @@
 // when a test asks for it, the way the game manager steps it (twice per fixed step, at the
 // session's rate).
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/scene/Layers.h"
 #include "engine/templates/Template.h"
 #include "engine/time/Time.h"
@@ -30,7 +28,7 @@
 #include "game/core/SessionData.h"
 #include "game/feedback/LayersUtil.h"
 #include "game/mechanics/Bomb.h"
-#include "kit/Pluvio.h"
+#include "support/KitInMemory.h"
 #include "support/TestRuntime.h"
 
 namespace cf::test {
@@ -59,13 +57,7 @@ struct FinishWorld {
   explicit FinishWorld(const std::string& gameSettings = "{}") {
     AudioDevice::Instance().SetOutputEnabled(false);
     RegisterGameTypes();
-    SettingsStore::SetInstance(SettingsStore::OpenInMemory());
-    Pluvio::Reset(PVStorage::Memory);
-    std::string error;
-    if (!Pluvio::LoadConfigText(R"({"game_settings": )" + gameSettings + "}", &error)) throw std::runtime_error(error);
-    Pluvio::init(PluvioConfig{"finish-tests", {}});
-    Pluvio::CompleteInitialization();
-    GameData::ForceCreateInstance([] { return std::optional<std::string>(); });
+    StartKitInMemory(gameSettings, "finish-tests");
     Physics2D::ReloadSettings();
     BallLayersUtil::ResetCache();
     LayersUtil::ResetCache();
@@ -85,8 +77,7 @@ struct FinishWorld {
     Tweens::KillAll();
     rt.scene().Clear();
     BallsManager::SetSelectedBallStylesSource(nullptr);
-    GameData::DestroyInstance();
-    Pluvio::Reset(PVStorage::Memory);
+    StopKitInMemory();
   }
 
   Scene& scene() { return rt.scene(); }
