@@ -25,7 +25,8 @@ class ResourceCache {
   // file that is fixed loads on the next call.
   Ptr Get(const std::string& path, std::string* error, LoadFn load) {
     std::string key = path;
-    if (key.size() > _extension.size() && key.compare(key.size() - _extension.size(), _extension.size(), _extension) == 0)
+    if (key.size() > _extension.size() &&
+        key.compare(key.size() - _extension.size(), _extension.size(), _extension) == 0)
       key.resize(key.size() - _extension.size());
     if (auto it = _items.find(key); it != _items.end()) return it->second;
     Ptr made = load(key, error);

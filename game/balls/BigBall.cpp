@@ -30,7 +30,8 @@ constexpr float kReleaseImpulse = 9.0f;
 constexpr float kGrowDuration = 0.8f;
 }  // namespace
 
-void CreateBurstSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Vec3 position, const Color& color) {
+void CreateBurstSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Vec3 position,
+                         const Color& color) {
   for (const TemplateRef* ref : {&a, &b}) {
     if (!ref->IsSet()) continue;
     const Template* t = ref->Get();

@@ -73,6 +73,7 @@ void ReleaseSmallBalls(const std::vector<SmallBall*>& balls, Vec3 bigBallPositio
 void BurstIntoSmallBalls(Scene& scene, Transform* parent, Vec3 position, int count, const char* who);
 // The splash effects of either kind's burst (each template optional), their particles tinted
 // `color`; each goes once its particles are done.
-void CreateBurstSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Vec3 position, const Color& color);
+void CreateBurstSplashes(Scene& scene, const TemplateRef& a, const TemplateRef& b, Vec3 position,
+                         const Color& color);
 
 }  // namespace cf

@@ -17,7 +17,8 @@ inline void StartKitInMemory(const std::string& gameSettings, const char* appKey
   SettingsStore::SetInstance(SettingsStore::OpenInMemory());
   Pluvio::Reset(PVStorage::Memory);
   std::string error;
-  if (!Pluvio::LoadConfigText(R"({"game_settings": )" + gameSettings + "}", &error)) throw std::runtime_error(error);
+  if (!Pluvio::LoadConfigText(R"({"game_settings": )" + gameSettings + "}", &error))
+    throw std::runtime_error(error);
   Pluvio::init(PluvioConfig{appKey, {}});
   Pluvio::CompleteInitialization();
   GameData::ForceCreateInstance([] { return std::optional<std::string>(); });
