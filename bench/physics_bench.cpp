@@ -151,15 +151,15 @@ struct RawScene {
 };
 
 // Ball states of a settled crowd, so that the raw and the engine worlds are measured from the
-// same pile. Both start awake (a world built from a snapshot has no touching contacts yet) and
-// fall asleep again as the pile allows.
+// same pile. The measured worlds keep every ball awake: a pile that falls asleep costs next to
+// nothing in either, and when it does depends on chance, not on the layer.
 struct Snapshot {
   Layout layout;
   std::vector<Vec2> velocity;
   std::vector<float> angle, spin;  // radians, radians per second
 };
 
-RawScene BuildRaw(const Layout& l, float bounce, const Snapshot* from = nullptr) {
+RawScene BuildRaw(const Layout& l, float bounce, const Snapshot* from = nullptr, bool sleep = true) {
   RawScene s;
   s.world = std::make_unique<b2World>(b2Vec2(0.0f, -8.0f));
   for (const Wall& w : l.walls) {
@@ -181,6 +181,7 @@ RawScene BuildRaw(const Layout& l, float bounce, const Snapshot* from = nullptr)
     def.type = b2_dynamicBody;
     def.position.Set(l.balls[i].x, l.balls[i].y);
     def.angularDamping = 0.05f;
+    def.allowSleep = sleep;
     if (from) {
       def.angle = from->angle[i];
       def.linearVelocity.Set(from->velocity[i].x, from->velocity[i].y);
@@ -233,7 +234,7 @@ void UseSettings(ContinuousMode mode) {
 }
 
 EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool stays = false,
-                        const Snapshot* from = nullptr) {
+                        const Snapshot* from = nullptr, bool sleep = true) {
   EngineScene s;
   RegisterEngineTypes();
   s.runtime = std::make_unique<Runtime>();
@@ -241,6 +242,8 @@ EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool
   Scene& scene = s.runtime->NewScene("PhysicsBench");
   UseSettings(mode);
   const int border = Layers::NameToLayer("Border"), ball = Layers::NameToLayer("SmallBall0");
+  // As a template instantiation does: every field is set before the bodies and shapes are made.
+  scene.BeginBatch();
   for (const Wall& w : l.walls) {
     SceneObject* o = scene.CreateObject("Wall");
     o->SetLayer(border);
@@ -254,6 +257,8 @@ EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool
     o->GetTransform().SetPosition(Vec3(l.balls[i], 0.0f));
     if (from) o->GetTransform().SetEulerAngles(Vec3(0.0f, 0.0f, from->angle[i] * kRad2Deg));
     auto* body = o->AddComponent<Body2D>();
+    body->SetUseAutoMass(true);  // density 1, as in the raw world
+    if (!sleep) body->SetSleepMode(SleepMode2D::NeverSleep);
     if (from) {
       body->SetVelocity(from->velocity[i]);
       body->SetAngularVelocity(from->spin[i] * kRad2Deg);
@@ -266,6 +271,7 @@ EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool
     else o->AddComponent<BallContacts>();
     s.balls.push_back(o);
   }
+  scene.EndBatch();
   s.world = &scene.System<PhysicsWorld>();
   return s;
 }
@@ -302,7 +308,7 @@ const Snapshot& Settled(int n) {
 
 void BM_Box2DRaw(benchmark::State& state) {
   const Snapshot& snap = Settled(static_cast<int>(state.range(0)));
-  RawScene s = BuildRaw(snap.layout, 0.3f, &snap);
+  RawScene s = BuildRaw(snap.layout, 0.3f, &snap, false);
   for (int i = 0; i < 20; ++i) s.world->Step(kDt, 8, 3);  // the contacts warm up
   for (auto _ : state) s.world->Step(kDt, 8, 3);
   state.counters["awake"] = RawAwake(s);
@@ -312,7 +318,7 @@ void BM_Box2DRaw(benchmark::State& state) {
 void EngineStep(benchmark::State& state, ContinuousMode mode, bool stays = false) {
   const Snapshot& snap = Settled(static_cast<int>(state.range(0)));
   Log::SetQuiet(true);
-  EngineScene s = BuildEngine(snap.layout, 0.3f, mode, stays, &snap);
+  EngineScene s = BuildEngine(snap.layout, 0.3f, mode, stays, &snap, false);
   for (int i = 0; i < 20; ++i) s.world->Simulate(kDt);  // contacts warm up, buffers reach their size
   const long before = g_allocations;
   g_counting = true;
@@ -443,10 +449,11 @@ void BM_FixedStep(benchmark::State& state) {
   state.counters["p95_ms"] = total.p95;
 }
 
-BENCHMARK(BM_Box2DRaw)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStep)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStepWithStays)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStepAdaptive)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+// The same 500 steps (10 s of simulated time) from the same pile, each repetition from the start.
+BENCHMARK(BM_Box2DRaw)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStep)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStepWithStays)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStepAdaptive)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FixedStep)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

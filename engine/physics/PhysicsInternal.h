@@ -169,7 +169,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   BodyRec* AllocRec();
   void FreeRec(BodyRec* rec);
   ColliderPlacement PlacementOf(const Collider2D& c, const BodyRec& rec) const;
-  void BuildFixtures(Collider2D& c);
+  bool BuildFixtures(Collider2D& c);  // true when a shape changed in place got smaller
   void ComputeMass(Collider2D& c);
   b2Filter FilterOf(const Collider2D& c) const;
   void ApplySettings();

@@ -535,7 +535,8 @@ void WorldImpl::ApplyMassData(BodyRec& rec) {
   rec.body->SetMassData(&md);
 }
 
-void WorldImpl::BuildFixtures(Collider2D& c) {
+bool WorldImpl::BuildFixtures(Collider2D& c) {
+  bool shrank = false;
   BodyRec& rec = *c._rec;
   const ColliderPlacement placement = PlacementOf(c, rec);
   _shapes.clear();
@@ -562,6 +563,10 @@ void WorldImpl::BuildFixtures(Collider2D& c) {
     }
     if (f) {
       b2Shape* shape = f->GetShape();
+      b2Transform id;
+      id.SetIdentity();
+      b2AABB before;
+      shape->ComputeAABB(&before, id, 0);
       if (s.kind == ShapeDesc::Circle) {
         auto* cs = static_cast<b2CircleShape*>(shape);
         cs->m_p = ToB2(s.v[0]);
@@ -579,6 +584,10 @@ void WorldImpl::BuildFixtures(Collider2D& c) {
       }
       f->SetFriction(c.friction);
       f->SetRestitution(c.bounciness);
+      b2AABB after;
+      shape->ComputeAABB(&after, id, 0);
+      const b2Vec2 e0 = before.GetExtents(), e1 = after.GetExtents();
+      shrank = shrank || e1.x < 0.9f * e0.x || e1.y < 0.9f * e0.y;
       continue;
     }
     b2CircleShape circle;
@@ -612,12 +621,14 @@ void WorldImpl::BuildFixtures(Collider2D& c) {
   }
   for (std::size_t k = i; k < fixtures.size(); ++k) body->DestroyFixture(fixtures[k]);
   fixtures.resize(i);
+  return shrank;
 }
 
 void WorldImpl::Refit(b2Body* b, b2Vec2 position, float angle) {
   // Box2D keeps a broad-phase box that still holds a shape that shrank, up to several times its
   // size: a ball made smaller in place would go on paying for the neighbours of its old size.
-  // Moving the body out of every box and back makes Box2D fit new ones.
+  // Moving the body out of every box and back makes Box2D fit new ones. (Only for shrinking: each
+  // refit also reshuffles Box2D's tree of boxes.)
   b->SetTransform(position + b2Vec2(1e5f, 1e5f), angle);
   b->SetTransform(position, angle);
 }
@@ -628,10 +639,11 @@ void WorldImpl::FlushDirtyShapes() {
     Collider2D* c = _dirty[i];
     c->_inDirtyList = false;
     if (!c->_rec || !c->_shapeDirty) continue;
-    BuildFixtures(*c);
+    const bool shrank = BuildFixtures(*c);
     b2Body* b = c->_rec->body;
     ApplyMassData(*c->_rec);
-    Refit(b, b->GetPosition(), b->GetAngle());
+    if (shrank) Refit(b, b->GetPosition(), b->GetAngle());
+    else b->SetTransform(b->GetPosition(), b->GetAngle());  // new boxes for shapes that grew
     if (b->GetType() != b2_staticBody) b->SetAwake(true);
     WakeContacts(b);
   }
@@ -737,7 +749,7 @@ void WorldImpl::PushTransforms(float dt, float& maxTravel) {
     b2Body* b = rec->body;
     Transform& t = *rec->transform;
     const bool changed = t.HasChanged();
-    bool poseChanged = false, shapeChanged = false;
+    bool poseChanged = false, shapeChanged = false, shrank = false;
     if (changed) {
       t.ClearChanged();
       const Vec3 p = t.Position();
@@ -767,13 +779,13 @@ void WorldImpl::PushTransforms(float dt, float& maxTravel) {
       if (!moved) continue;
       const ColliderPlacement pl = PlacementOf(*c, *rec);
       if (pl == c->_built) continue;
-      BuildFixtures(*c);
+      shrank = BuildFixtures(*c) || shrank;
       shapeChanged = true;
     }
     if (shapeChanged) ApplyMassData(*rec);
     if (poseChanged || shapeChanged) {
       ++stats.pushed;
-      if (shapeChanged) Refit(b, ToB2(rec->lastPos), rec->lastAngle);
+      if (shrank) Refit(b, ToB2(rec->lastPos), rec->lastAngle);
       else b->SetTransform(ToB2(rec->lastPos), rec->lastAngle);
       if (b->GetType() != b2_staticBody) b->SetAwake(true);
       WakeContacts(b);
