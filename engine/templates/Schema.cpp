@@ -5,10 +5,13 @@
 
 #include <nlohmann/json.hpp>
 // GCC 12 misreads the std::string replace inlined into valijson's JSON-pointer code as an
-// overlapping copy (a known false positive of that release, not a fault of either library).
+// overlapping copy, and (in sanitizer builds) the std::function moves inside the std::regex that
+// valijson's URI code builds as reads of uninitialised memory: known false positives of that
+// release, not faults of either library.
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <valijson/adapters/nlohmann_json_adapter.hpp>
 #include <valijson/schema.hpp>
