@@ -223,7 +223,7 @@ TEST(WavReader, RefusesWhatItCannotPlay) {
     const char* says;
   };
   auto truncated = Wav(1, 44100, 16, {0, 0, 0, 0});
-  truncated.resize(truncated.size() - 2);
+  truncated.erase(truncated.end() - 2, truncated.end());
   const Case cases[] = {
       {{'n', 'o', 'p', 'e'}, "not a RIFF/WAVE"},
       {Wav(1, 44100, 16, {0, 0}, false, 3), "only PCM"},
