@@ -212,6 +212,7 @@ def chunk_origin_y(has_lasso, k):
     return stage_y(has_lasso, k) - CHUNK_BELOW_STAGE
 
 
+JITTER = None
 CHUNKS = {}
 LEVELS = []  # (lasso name or "", [border names], [strokes in chunk coordinates])
 
@@ -237,6 +238,11 @@ def solution_json(index, lasso, borders):
             dy = chunk_origin_y(bool(lasso), ci - (1 if lasso else 0))
         for s in c.strokes:
             pts, extra = (s if isinstance(s, tuple) else (s, {}))
+            if JITTER is not None:
+                # A design aid: a less exact finger (ends half a unit off to the sides, up to 0.6
+                # higher or 0.2 lower, where a line would touch what it is drawn on; another pace).
+                pts = [(x + JITTER.uniform(-0.5, 0.5), y + JITTER.uniform(-0.2, 0.6)) for x, y in pts]
+                extra = dict(extra, step=round(JITTER.uniform(0.25, 0.6), 2))
             st = {"chunk": ci, "points": [[r3(x), r3(y + dy)] for x, y in pts]}
             st.update(extra)
             out.append(st)
@@ -282,4 +288,7 @@ def write_all(solo=False):
 if __name__ == "__main__":
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     sys.modules["make_levels"] = sys.modules[__name__]
+    if os.environ.get("LEVELS_JITTER"):
+        import random
+        JITTER = random.Random(int(os.environ["LEVELS_JITTER"]))
     write_all(solo=bool(os.environ.get("LEVELS_SOLO")))
