@@ -1,7 +1,7 @@
 """The shipped chunks and levels (read by make_levels.py)."""
 import math
 
-from make_levels import (Border, Lasso, add_chunk, level, wall, walls, no_draw, anchor, peg, inactive_group,
+from make_levels import (FALLBACKS, Border, Lasso, add_chunk, level, wall, walls, no_draw, anchor, peg, inactive_group,
                          big_inactive, big_ball, side_walls, lasso_funnel, out_funnel)
 
 
@@ -168,6 +168,14 @@ add_chunk(Lasso("L5", [floating(-4.2, 14.5, 2.6, "Big0"), floating(0, 13.5, 2.6,
                        floating(-4.2, 20.5, name="Big3"), floating(0, 22, name="Big4"), floating(4.2, 20.5, name="Big5")]
                 + lasso_funnel(0.0), [(loop(0, 18, 9.0, 8.5), {})],
                 note="Six big balls of two sizes in a loose ring: one long loop, squeezed at five to seven points."))
+
+# The stand-ins for a chunk that is missing or broken: they must play whatever comes before or
+# after them, so they catch balls from every side and need no particular line.
+FALLBACKS.append(Border("FallbackBorderChunk", "Center", "Center", 1, side_walls() + [
+    wall((-13.6, 12.0), (-2.6, -7.0), 0.5, "FunnelL"), wall((13.6, 12.0), (2.6, -7.0), 0.5, "FunnelR")], [],
+    note="Stands in for a border chunk that is missing or broken: a wide funnel takes the balls from any side to the middle; any one line opens the latch."))
+FALLBACKS.append(Lasso("FallbackLassoChunk", [floating(0.0, 18.0, name="Big0")] + lasso_funnel(0.0), [],
+                       note="Stands in for a lasso chunk that is missing or broken, and for an empty level list entry: one big ball over a funnel to the middle."))
 
 # The levels, in play order. The first ones teach: one line, two lines, anchors, the lasso. A
 # connector between two chunks holds about two hundred squeezed balls, so no level sends more than

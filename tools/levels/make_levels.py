@@ -214,6 +214,7 @@ def chunk_origin_y(has_lasso, k):
 
 JITTER = None
 CHUNKS = {}
+FALLBACKS = []  # stand-ins for missing chunks, under Levels/Fallback/
 LEVELS = []  # (lasso name or "", [border names], [strokes in chunk coordinates])
 
 
@@ -249,9 +250,32 @@ def solution_json(index, lasso, borders):
     return {"level": index, "strokes": out}
 
 
+def check_coverage():
+    """The shipped list must use every connector and every kind of level; says what is missing."""
+    lasso_conn, border_conn, kinds = set(), set(), set()
+    for l, b in LEVELS:
+        chunks = [CHUNKS[n] for n in b]
+        if chunks:
+            lasso_conn.add(chunks[0].inp)
+        for prev, nxt in zip(chunks, chunks[1:]):
+            assert prev.out in SIDE_X, f"{prev.name}: a chunk with a chunk below it needs a side output"
+            border_conn.add(prev.out + nxt.inp)
+        kinds.add("solo lasso" if not b else ("lasso + " if l else "") + f"{len(b)} border")
+    missing = [f"Lasso{s}" for s in SIDE_X if s not in lasso_conn]
+    missing += [f"Border{o}{i}" for o in SIDE_X for i in SIDE_X if o + i not in border_conn]
+    print("level kinds:", ", ".join(sorted(kinds)))
+    if missing:
+        print("connectors no level uses:", ", ".join(missing))
+    if len(LEVELS) < 12:
+        print(f"only {len(LEVELS)} levels")
+    return not missing and len(LEVELS) >= 12
+
+
 def write_all(solo=False):
     import levels_data  # noqa: F401  (fills CHUNKS and LEVELS)
 
+    if not solo and not check_coverage():
+        sys.exit(1)
     if solo:
         # A design aid (never shipped): every chunk followed by a plain sink chunk that catches
         # whatever arrives, so that the sink's target tells how many balls the chunk passed on.
@@ -268,6 +292,8 @@ def write_all(solo=False):
     for name, c in CHUNKS.items():
         folder = "Border" if isinstance(c, Border) else "Lasso"
         write(f"Levels/Chunked/{folder}/{name}.json", c.json())
+    for c in FALLBACKS:
+        write(f"Levels/Fallback/{c.name}.json", c.json())
     cfg_path = os.path.join(DATA, "Kit", "config.json")
     with open(cfg_path) as f:
         text = f.read()
