@@ -118,6 +118,7 @@ class Collider2D : public Component {
   std::uint8_t _listenMask = 0;
   // Mass of the solid shapes in body space: area, area-weighted centre, inertia about the origin.
   double _area = 0.0, _cx = 0.0, _cy = 0.0, _iOrigin = 0.0;
+  float _extent = 0.0f;  // farthest point of its shapes from the body's origin
 };
 
 class CircleCollider2D final : public Collider2D {

@@ -35,6 +35,7 @@ struct BodyRec {
   ObjectId ownerId;               // the Body2D's or the lone collider's id
   std::vector<Collider2D*> colliders;
   int childColliders = 0;         // colliders on objects below `object` (placed relative to it)
+  float extent = 0.0f;            // farthest point of its shapes from the body's origin
   Vec2 lastPos{0.0f};             // pose at the last push or write-back
   float lastAngle = 0.0f;         // radians, unwrapped
   b2Rot lastRot{0.0f};            // its rotation, so that write-back needs no sine or cosine
@@ -222,6 +223,10 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   int _callbackDepth = 0;  // game callbacks running (Simulate is refused inside them)
   bool _inStep = false;
   bool _collectStays = false;  // PreSolve records stays (the first round of a step)
+  bool _sparingSweeps = false;  // PostSolve leaves slow bodies out of continuous collision
+  float _sweepThreshold = 0.1f;
+  float _stepDt = 0.02f;
+  std::vector<b2Contact*> _unswept;
   bool _tearingDown = false;
   std::uint32_t _stamp = 1;
   struct Recipient {

@@ -497,6 +497,8 @@ void WorldImpl::ComputeMass(Collider2D& c) {
 }
 
 void WorldImpl::ApplyMassData(BodyRec& rec) {
+  rec.extent = 0.0f;
+  for (const Collider2D* c : rec.colliders) rec.extent = std::max(rec.extent, c->_extent);
   if (!rec.owner || rec.body->GetType() != b2_dynamicBody) return;
   double m = 0.0, cx = 0.0, cy = 0.0, io = 0.0;
   for (const Collider2D* c : rec.colliders) {
@@ -544,6 +546,11 @@ bool WorldImpl::BuildFixtures(Collider2D& c) {
   c._built = placement;
   c._shapeDirty = false;
   ComputeMass(c);
+  c._extent = 0.0f;
+  for (const ShapeDesc& sd : _shapes) {
+    const int n = sd.kind == ShapeDesc::Circle ? 1 : sd.count;
+    for (int k = 0; k < n; ++k) c._extent = std::max(c._extent, glm::length(sd.v[k]) + sd.radius);
+  }
 
   b2Body* body = rec.body;
   const b2Filter filter = FilterOf(c);
@@ -707,9 +714,16 @@ bool WorldImpl::Simulate(float dt) {
   _stays.clear();
   _inStep = true;
   _collectStays = true;
+  _sparingSweeps = continuous && s.continuous == ContinuousMode::Adaptive;
+  _sweepThreshold = s.continuousThreshold;
+  _stepDt = dt;
   world.Step(dt, s.velocityIterations, s.positionIterations);
   _collectStays = false;
   _inStep = false;
+  // Box2D enables every contact again when it next updates it; contacts of bodies that fell
+  // asleep in this step would wait for that, so they are enabled here.
+  for (b2Contact* c : _unswept) c->SetEnabled(true);
+  _unswept.clear();
   RestoreMoves();
   ++stats.steps;
 
@@ -947,7 +961,50 @@ void WorldImpl::PreSolve(b2Contact* contact, const b2Manifold*) {
   FillContact(contact, e);
 }
 
-void WorldImpl::PostSolve(b2Contact*, const b2ContactImpulse*) { _collectStays = false; }
+// After the solver, before continuous collision. Box2D sweeps every dynamic body against every
+// wall it has a contact with, and a sweep that starts touching costs a sub-step of its own: a pile
+// pressed against its walls, or balls rolling fast along a drawn line, pay that on every step.
+// Such a contact has just been solved, so the body no longer moves into that wall; what it could
+// still pass is a wall it has not reached, and those contacts are swept as before. A body that
+// moves less than the threshold in the step cannot pass anything and is left out altogether.
+void WorldImpl::PostSolve(b2Contact* c, const b2ContactImpulse*) {
+  _collectStays = false;
+  if (!_sparingSweeps) return;
+  b2Body* a = c->GetFixtureA()->GetBody();
+  b2Body* b = c->GetFixtureB()->GetBody();
+  const bool dynA = a->GetType() == b2_dynamicBody, dynB = b->GetType() == b2_dynamicBody;
+  if (dynA && dynB) {
+    // Never swept (neither is a bullet), but Box2D still looks at each of them again for every
+    // sweep it makes in the step; a disabled contact it passes over at once.
+    if (!a->IsBullet() && !b->IsBullet()) {
+      c->SetEnabled(false);
+      _unswept.push_back(c);
+    }
+    return;
+  }
+  if (!dynA && !dynB) return;
+  b2Body* body = dynA ? a : b;
+  const b2Body* wall = dynA ? b : a;
+  if (body->IsBullet()) return;
+  if (wall->GetType() == b2_kinematicBody &&
+      (wall->GetLinearVelocity().LengthSquared() > 0.0f || wall->GetAngularVelocity() != 0.0f))
+    return;
+  const BodyRec* rec = RecOf(body);
+  const float extent = rec ? rec->extent : 0.0f;
+  float travel = (body->GetLinearVelocity().Length() + std::fabs(body->GetAngularVelocity()) * extent) * _stepDt;
+  if (travel >= _sweepThreshold && c->GetManifold()->pointCount > 0) {
+    b2WorldManifold wm;
+    c->GetWorldManifold(&wm);
+    const b2Vec2 towardsBody = dynA ? -wm.normal : wm.normal;
+    float approach = 0.0f;
+    for (int i = 0; i < c->GetManifold()->pointCount; ++i)
+      approach = std::max(approach, -b2Dot(body->GetLinearVelocityFromWorldPoint(wm.points[i]), towardsBody));
+    travel = approach * _stepDt;
+  }
+  if (travel >= _sweepThreshold) return;
+  c->SetEnabled(false);
+  _unswept.push_back(c);
+}
 
 void WorldImpl::Record(PendingEvent& e) { (_inStep ? _queue : _immediate).push_back(e); }
 
