@@ -10,14 +10,6 @@
 #include <cstdlib>
 #include <new>
 
-// The replacements pair malloc with free on purpose; GCC 12 cannot tell and, once they are
-// inlined, also misreads nearby string and vector code as overflows.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
-
 namespace cf::test {
 inline std::atomic<bool> g_counting{false};
 inline std::atomic<long long> g_allocations{0};
@@ -50,13 +42,20 @@ inline void* CountedAllocation(std::size_t size, const std::nothrow_t&) noexcept
 
 // The nothrow forms too (std::stable_sort's buffer, for one): left to the library they may come
 // from an allocator that our delete does not pair with (AddressSanitizer's own new is one).
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return CountedAllocation(size, tag); }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return CountedAllocation(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+// Kept out of line: inlined, GCC sees the malloc or free inside them paired with a plain new or
+// delete at the call site and reports a mismatch that is not there.
+#if defined(__GNUC__)
+#define CF_NOT_INLINED __attribute__((noinline))
+#else
+#define CF_NOT_INLINED
+#endif
+CF_NOT_INLINED void* operator new(std::size_t size) { return CountedAllocation(size); }
+CF_NOT_INLINED void* operator new[](std::size_t size) { return CountedAllocation(size); }
+CF_NOT_INLINED void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return CountedAllocation(size, tag); }
+CF_NOT_INLINED void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return CountedAllocation(size, tag); }
+CF_NOT_INLINED void operator delete(void* p) noexcept { std::free(p); }
+CF_NOT_INLINED void operator delete[](void* p) noexcept { std::free(p); }
+CF_NOT_INLINED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+CF_NOT_INLINED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+CF_NOT_INLINED void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+CF_NOT_INLINED void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
