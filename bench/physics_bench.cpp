@@ -13,8 +13,9 @@
 //                    balls fall into a container of thick walls; "escaped" and "inside" count
 //                    balls that left the container or ended inside a wall
 //
-// `physics_bench --soak=RUNS [--balls=N] [--mode=Adaptive|Always|Never] [--bounce=B]` runs the
-// falling scene RUNS times with different seeds and prints the cost per fixed step and the balls
+// `physics_bench --soak=RUNS [--balls=N] [--mode=Adaptive|Always|Never|Guarded] [--bounce=B] [--raw] [--thrown]` runs
+// the falling scene RUNS times with different seeds (--raw: in plain Box2D; --thrown: the balls
+// start at 10 to 40 units per second downwards) and prints the cost per fixed step and the balls
 // lost or inside walls.
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,7 @@ struct Wall {
 struct Layout {
   std::vector<Wall> walls;
   std::vector<Vec2> balls;
+  std::vector<Vec2> velocities;  // starting velocities of the balls, when not at rest
 };
 
 Wall Box(Vec2 center, Vec2 size, float degrees = 0.0f) {
@@ -121,17 +123,27 @@ Layout FunnelAndCup(int n) {
 }
 
 // A 20 x 60 container of 0.5-thick boxes with two drawn lines across it; balls up to 45 units above
-// its floor, at random places.
-Layout Container(int n, unsigned seed) {
+// its floor.
+Layout Container(int n, unsigned seed, bool thrown = false) {
   Layout l;
   l.walls.push_back(Box({0, -0.25f}, {21, 0.5f}));
   l.walls.push_back(Box({-10.25f, 30}, {0.5f, 60}));
   l.walls.push_back(Box({10.25f, 30}, {0.5f, 60}));
   l.walls.push_back(Band({-10, 14}, {2, 9}));
   l.walls.push_back(Band({-2, 4}, {10, 7}));
+  // A loose grid of rows from 45 units down, shaken a little by the seed.
   std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> ux(-9.5f, 9.5f), uy(20.0f, 45.0f);
-  for (int i = 0; i < n; ++i) l.balls.push_back({ux(rng), uy(rng)});
+  std::uniform_real_distribution<float> jitter(-0.02f, 0.02f);
+  const int perRow = 34;
+  for (int i = 0; i < n; ++i) {
+    const int row = i / perRow, col = i % perRow;
+    l.balls.push_back({-9.3f + 0.56f * static_cast<float>(col) + 0.14f * static_cast<float>(row % 2) + jitter(rng),
+                       45.0f - 0.56f * static_cast<float>(row) + jitter(rng)});
+  }
+  // Thrown down at 10 to 40 units per second, as pushers and cannons send balls at walls.
+  std::uniform_real_distribution<float> down(-40.0f, -10.0f), side(-3.0f, 3.0f);
+  if (thrown)
+    for (int i = 0; i < n; ++i) l.velocities.push_back({side(rng), down(rng)});
   return l;
 }
 
@@ -182,6 +194,7 @@ RawScene BuildRaw(const Layout& l, float bounce, const Snapshot* from = nullptr,
     def.position.Set(l.balls[i].x, l.balls[i].y);
     def.angularDamping = 0.05f;
     def.allowSleep = sleep;
+    if (!l.velocities.empty()) def.linearVelocity.Set(l.velocities[i].x, l.velocities[i].y);
     if (from) {
       def.angle = from->angle[i];
       def.linearVelocity.Set(from->velocity[i].x, from->velocity[i].y);
@@ -259,6 +272,7 @@ EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool
     auto* body = o->AddComponent<Body2D>();
     body->SetUseAutoMass(true);  // density 1, as in the raw world
     if (!sleep) body->SetSleepMode(SleepMode2D::NeverSleep);
+    if (!l.velocities.empty()) body->SetVelocity(l.velocities[i]);
     if (from) {
       body->SetVelocity(from->velocity[i]);
       body->SetAngularVelocity(from->spin[i] * kRad2Deg);
@@ -402,8 +416,8 @@ struct FallResult {
 };
 
 // N balls fall into the container; 100 fixed steps (two Simulate calls each, 4 s of play).
-FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, int fixedSteps = 100) {
-  const Layout l = Container(n, seed);
+FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool thrown = false, int fixedSteps = 100) {
+  const Layout l = Container(n, seed, thrown);
   EngineScene s = BuildEngine(l, bounce, mode);
   Scene& scene = *s.runtime->ActiveScene();
   std::vector<double> times;
@@ -422,6 +436,31 @@ FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, int fix
   r.p95 = times[static_cast<std::size_t>(0.95 * static_cast<double>(times.size() - 1))];
   for (SceneObject* b : s.balls) {
     const Vec3 p = b->GetTransform().Position();
+    if (p.y < 0.0f || std::fabs(p.x) > 10.0f) ++r.escaped;
+    for (const Wall& w : l.walls)
+      if (InsideConvex(w, Vec2(p.x, p.y))) {
+        ++r.inside;
+        break;
+      }
+  }
+  return r;
+}
+
+// The same fall in plain Box2D (continuous collision on), for reference.
+FallResult FallRaw(int n, unsigned seed, float bounce, bool thrown = false, int fixedSteps = 100) {
+  const Layout l = Container(n, seed, thrown);
+  RawScene s = BuildRaw(l, bounce);
+  double total = 0.0;
+  for (int i = 0; i < fixedSteps; ++i) {
+    const auto t0 = Clock::now();
+    s.world->Step(kDt, 8, 3);
+    s.world->Step(kDt, 8, 3);
+    total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  }
+  FallResult r;
+  r.msPerFixedStep = total / fixedSteps;
+  for (b2Body* b : s.balls) {
+    const b2Vec2 p = b->GetPosition();
     if (p.y < 0.0f || std::fabs(p.x) > 10.0f) ++r.escaped;
     for (const Wall& w : l.walls)
       if (InsideConvex(w, Vec2(p.x, p.y))) {
@@ -457,19 +496,24 @@ BENCHMARK(BM_EngineStepAdaptive)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500
 BENCHMARK(BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FixedStep)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-int Soak(int runs, int balls, ContinuousMode mode, float bounce) {
+int Soak(int runs, int balls, ContinuousMode mode, float bounce, bool raw, bool thrown) {
   Log::SetQuiet(true);
   double sum = 0.0, worstP95 = 0.0;
   int escaped = 0, inside = 0;
   for (int r = 0; r < runs; ++r) {
-    const FallResult f = Fall(balls, static_cast<unsigned>(1000 + r), mode, bounce);
+    const unsigned seed = static_cast<unsigned>(1000 + r);
+    const FallResult f = raw ? FallRaw(balls, seed, bounce, thrown) : Fall(balls, seed, mode, bounce, thrown);
     sum += f.msPerFixedStep;
     worstP95 = std::max(worstP95, f.p95);
     escaped += f.escaped;
     inside += f.inside;
   }
-  std::printf("soak: %d runs of %d balls, bounce %.2f, continuous %s\n", runs, balls, bounce,
-              mode == ContinuousMode::Always ? "Always" : mode == ContinuousMode::Never ? "Never" : "Adaptive");
+  std::printf("soak: %d runs of %d balls%s, bounce %.2f, %s\n", runs, balls, thrown ? " thrown down" : "", bounce,
+              raw                               ? "plain Box2D"
+              : mode == ContinuousMode::Always ? "continuous Always"
+              : mode == ContinuousMode::Never  ? "continuous Never"
+              : mode == ContinuousMode::Guarded ? "continuous Guarded"
+                                               : "continuous Adaptive");
   std::printf("  %.2f ms per fixed step (mean), worst p95 %.2f ms; escaped %d, inside walls %d\n",
               sum / runs, worstP95, escaped, inside);
   return escaped + inside == 0 ? 0 : 1;
@@ -480,6 +524,7 @@ int Soak(int runs, int balls, ContinuousMode mode, float bounce) {
 int main(int argc, char** argv) {
   int soak = 0, balls = 1000;
   float bounce = 0.3f;
+  bool raw = false, thrown = false;
   ContinuousMode mode = ContinuousMode::Adaptive;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--soak=", 7) == 0) soak = std::atoi(argv[i] + 7);
@@ -487,8 +532,11 @@ int main(int argc, char** argv) {
     else if (std::strncmp(argv[i], "--bounce=", 9) == 0) bounce = static_cast<float>(std::atof(argv[i] + 9));
     else if (std::strcmp(argv[i], "--mode=Always") == 0) mode = ContinuousMode::Always;
     else if (std::strcmp(argv[i], "--mode=Never") == 0) mode = ContinuousMode::Never;
+    else if (std::strcmp(argv[i], "--mode=Guarded") == 0) mode = ContinuousMode::Guarded;
+    else if (std::strcmp(argv[i], "--raw") == 0) raw = true;
+    else if (std::strcmp(argv[i], "--thrown") == 0) thrown = true;
   }
-  if (soak > 0) return Soak(soak, balls, mode, bounce);
+  if (soak > 0) return Soak(soak, balls, mode, bounce, raw, thrown);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -36,6 +36,7 @@ struct BodyRec {
   std::vector<Collider2D*> colliders;
   int childColliders = 0;         // colliders on objects below `object` (placed relative to it)
   float extent = 0.0f;            // farthest point of its shapes from the body's origin
+  float lastTravel = 0.0f;        // how far it moved in the last step
   Vec2 lastPos{0.0f};             // pose at the last push or write-back
   float lastAngle = 0.0f;         // radians, unwrapped
   b2Rot lastRot{0.0f};            // its rotation, so that write-back needs no sine or cosine
@@ -178,6 +179,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   void Refit(b2Body* b, b2Vec2 position, float angle);
   void PushTransforms(float dt, float& maxTravel);
   void ApplyMoves(float dt);
+  void Guard(float dt, float threshold);
   void RestoreMoves();
   void WriteBack();
   void CollectTriggerStays();
@@ -227,6 +229,12 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   float _sweepThreshold = 0.1f;
   float _stepDt = 0.02f;
   std::vector<b2Contact*> _unswept;
+  // Bodies held at a wall for one step (Guarded mode), with the velocity they keep.
+  struct Held {
+    b2Body* body;
+    Vec2 saved, used;
+  };
+  std::vector<Held> _held;
   bool _tearingDown = false;
   std::uint32_t _stamp = 1;
   struct Recipient {

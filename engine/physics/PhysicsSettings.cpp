@@ -141,8 +141,9 @@ bool PhysicsSettings::Parse(const std::string& text, PhysicsSettings& out, std::
     if (v == "Always") s.continuous = ContinuousMode::Always;
     else if (v == "Never") s.continuous = ContinuousMode::Never;
     else if (v == "Adaptive") s.continuous = ContinuousMode::Adaptive;
+    else if (v == "Guarded") s.continuous = ContinuousMode::Guarded;
     else {
-      error = "continuous: expected \"Always\", \"Never\" or \"Adaptive\"";
+      error = "continuous: expected \"Always\", \"Never\", \"Adaptive\" or \"Guarded\"";
       return false;
     }
   }

@@ -16,6 +16,9 @@ enum class ContinuousMode {
   Always = 0,    // every step (Box2D's default)
   Never = 1,     // never: fast balls can pass thin walls
   Adaptive = 2,  // only in steps where some awake body would move further than the threshold
+  // Box2D's sweeps off; instead each small body that would move further than the threshold in a
+  // step casts one ray along its way and is held at the first wall it would sink into deeply.
+  Guarded = 3,
 };
 
 struct PhysicsSettings {
@@ -24,7 +27,7 @@ struct PhysicsSettings {
   int positionIterations = 3;  // 1..100
   bool queriesHitTriggers = true;
   ContinuousMode continuous = ContinuousMode::Adaptive;
-  // Adaptive mode: distance in units that the fastest awake body must exceed within one step.
+  // Adaptive and Guarded: distance in units a body must move within one step to be swept.
   float continuousThreshold = 0.1f;
   // collidesWith[a] bit b: layers a and b collide. Always symmetric.
   std::array<std::uint32_t, 32> collidesWith{};

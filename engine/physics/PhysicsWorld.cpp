@@ -709,6 +709,7 @@ bool WorldImpl::Simulate(float dt) {
   const PhysicsSettings& s = PhysicsSettings::Current();
   const bool continuous = s.continuous == ContinuousMode::Always ||
                           (s.continuous == ContinuousMode::Adaptive && maxTravel > s.continuousThreshold);
+  if (s.continuous == ContinuousMode::Guarded && maxTravel > s.continuousThreshold) Guard(dt, s.continuousThreshold);
   world.SetContinuousPhysics(continuous);
   stats.continuous = continuous;
   _stays.clear();
@@ -724,6 +725,12 @@ bool WorldImpl::Simulate(float dt) {
   // asleep in this step would wait for that, so they are enabled here.
   for (b2Contact* c : _unswept) c->SetEnabled(true);
   _unswept.clear();
+  for (const Held& h : _held) {
+    // As after MovePosition: the body keeps its own velocity and what the step added to it.
+    const b2Vec2 v = h.body->GetLinearVelocity();
+    h.body->SetLinearVelocity(ToB2(h.saved + (FromB2(v) - h.used)));
+  }
+  _held.clear();
   RestoreMoves();
   ++stats.steps;
 
@@ -835,6 +842,82 @@ void WorldImpl::ApplyMoves(float dt) {
   }
 }
 
+namespace {
+
+// The nearest wall along a ray that a body's shapes collide with: static or kinematic, solid,
+// and on a layer the body's layer collides with.
+struct WallRay final : b2RayCastCallback {
+  const std::uint32_t* matrix = nullptr;
+  int layer = 0;
+  float fraction = 2.0f;
+  b2Vec2 normal{0.0f, 0.0f};
+  float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& n, float t) override {
+    if (f->IsSensor() || f->GetBody()->GetType() == b2_dynamicBody) return -1.0f;
+    if (!((matrix[static_cast<std::size_t>(layer)] >> f->GetFilterData().categoryBits) & 1u)) return -1.0f;
+    if (t < fraction) {
+      fraction = t;
+      normal = n;
+    }
+    return t;
+  }
+};
+
+}  // namespace
+
+void WorldImpl::Guard(float dt, float threshold) {
+  const b2Vec2 g = world.GetGravity();
+  for (BodyRec* rec : _bodies) {
+    b2Body* b = rec->body;
+    if (b->GetType() != b2_dynamicBody || !b->IsAwake() || !b->IsEnabled() || b->IsBullet()) continue;
+    if (rec->inMoveList || rec->extent <= 0.0f || rec->extent > 1.0f || !b->GetFixtureList()) continue;
+    // Where the step will carry the centre: Box2D adds gravity to the velocity before moving.
+    const b2Vec2 v0 = b->GetLinearVelocity();
+    const b2Vec2 v = v0 + dt * b->GetGravityScale() * g;
+    const float travel = v.Length() * dt;
+    if (travel <= threshold) continue;
+    const float radius = rec->extent;
+    const b2Vec2 dir = (1.0f / v.Length()) * v;
+    const b2Vec2 from = b->GetWorldCenter();
+    WallRay ray;
+    ray.matrix = _matrix;
+    ray.layer = b->GetFixtureList()->GetFilterData().categoryBits;
+    b2RayCastInput in;
+    in.p1 = from;
+    in.p2 = from + (travel + radius) * dir;
+    in.maxFraction = 1.0f;
+    if (travel <= 1.5f * rec->lastTravel + threshold) {
+      // Box2D grows a moving body's broad-phase box ahead of it by several steps of its motion,
+      // so every wall it can reach in this step already has a contact with it.
+      for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+        b2Fixture* f = e->contact->GetFixtureA()->GetBody() == b ? e->contact->GetFixtureB() : e->contact->GetFixtureA();
+        b2RayCastOutput out;
+        if (f->IsSensor() || f->GetBody()->GetType() == b2_dynamicBody || !f->RayCast(&out, in, 0)) continue;
+        if (out.fraction < ray.fraction) {
+          ray.fraction = out.fraction;
+          ray.normal = out.normal;
+        }
+      }
+    } else {
+      // Much faster than in the last step (an impulse, a teleport): look through the world.
+      world.RayCast(&ray, in.p1, in.p2);
+    }
+    if (ray.fraction > 1.0f) continue;
+    const float cosn = -b2Dot(dir, ray.normal);
+    if (cosn <= 0.0f) continue;
+    const float d = ray.fraction * (travel + radius);
+    const float gap = d * cosn - radius;  // between the body's surface and the wall, across it
+    if (gap < b2_polygonRadius) continue;  // already touching: the solver holds it this step
+    const float depth = travel * cosn - gap;
+    if (depth <= 0.5f * radius) continue;  // a shallow dip the solver pushes back out of
+    // Stop the centre where the surface just meets the wall; the impact is solved next step, at
+    // the full speed the body keeps.
+    const float allowed = std::max(0.0f, (gap - 0.5f * b2_polygonRadius) / cosn);
+    const b2Vec2 used = (allowed / dt) * dir - dt * b->GetGravityScale() * g;
+    _held.push_back({b, FromB2(v0), FromB2(used)});
+    b->SetLinearVelocity(used);
+  }
+}
+
 void WorldImpl::RestoreMoves() {
   for (BodyRec* r : _moving) {
     r->inMoveList = false;
@@ -887,6 +970,7 @@ void WorldImpl::WriteBack() {
         }
         const float z = root ? t.LocalPosition().z : t.Position().z;
         t.SetPoseFromSystem(Vec3(p.x, p.y, z), q);
+        rec->lastTravel = glm::length(Vec2(p.x, p.y) - rec->lastPos);
         rec->lastPos = Vec2(p.x, p.y);
         rec->lastAngle = a;
         rec->lastRot = r;

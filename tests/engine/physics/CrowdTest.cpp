@@ -96,13 +96,21 @@ TEST_F(CrowdTest, SingleBallAt40UnitsPerSecondStopsAtAWall) {
     const char* wall;
     float angle;  // direction of travel, degrees from straight down
   };
-  const Case cases[] = {{"drawn", 0}, {"drawn", 30}, {"drawn", -60}, {"level", 0}, {"level", 45}};
+  const Case cases[] = {{"drawn", 0}, {"drawn", 30}, {"drawn", -60}, {"level", 0}, {"level", 45}, {"edge", 0}, {"edge", 20}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.wall) + " at " + std::to_string(k.angle));
     rt.runtime.NewScene("Shot");
     // Long enough that the ball is still on it when it has slid to rest.
-    if (std::string(k.wall) == "drawn") DrawnWall(S(), "Wall", Vec2(-200, 0), Vec2(200, 0));
-    else Wall("Wall", Vec2(0, 0), Vec2(400, 0.8f));
+    const std::string kind = k.wall;
+    if (kind == "drawn") {
+      DrawnWall(S(), "Wall", Vec2(-200, 0), Vec2(200, 0));
+    } else if (kind == "level") {
+      Wall("Wall", Vec2(0, 0), Vec2(400, 0.8f));
+    } else {
+      // A thin edge, raised to where the others' top side is.
+      const Vec2 edge[] = {{-200, 0.4f}, {200, 0.4f}};
+      Make("Wall", Vec2(0, 0))->AddComponent<EdgeCollider2D>()->SetPoints(edge);
+    }
     SceneObject* b = Ball("Ball", Vec2(0, 3));
     const float a = k.angle * kDeg2Rad;
     b->GetComponent<Body2D>()->SetVelocity(Vec2(std::sin(a), -std::cos(a)) * 40.0f);

@@ -32,6 +32,7 @@ TEST_F(SettingsTest, ShippedFileNamesAll32LayersAndTheMatrixTheGameReliesOn) {
   EXPECT_TRUE(collide("SmallBall0", "SmallBall1"));
   EXPECT_FALSE(collide("IgnoringBalls", "SmallBall0"));
   EXPECT_FALSE(collide("IgnoringBalls2", "SmallBall1"));
+  EXPECT_EQ(PhysicsSettings::Current().continuous, ContinuousMode::Guarded);
   for (int a = 0; a < 32; ++a)
     for (int b = 0; b < 32; ++b) EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(a, b), Physics2D::GetIgnoreLayerCollision(b, a));
 }
