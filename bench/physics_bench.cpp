@@ -9,9 +9,9 @@
 //   BM_EngineStepWithStays/N  the same, the ball component also taking OnCollisionStay2D
 //   BM_EngineStepAdaptive/N  BM_EngineStep with the shipped continuous-collision setting
 //   BM_Burst         4 big balls bursting into 60 small balls each at once: the first second
-//   BM_FixedStep/N   one fixed step as the game runs it (two Simulate calls of 0.02 s) while N
-//                    balls fall into a container of thick walls; "escaped" and "inside" count
-//                    balls that left the container or ended inside a wall
+//   BM_FixedStep/N   one fixed step as the game runs it (two Simulate calls of 0.02 s, the shipped
+//                    Guarded continuous collision) while N balls fall into a container of thick
+//                    walls; "escaped" and "inside" count balls that left it or ended in a wall
 //
 // `physics_bench --soak=RUNS [--balls=N] [--mode=Adaptive|Always|Never|Guarded] [--bounce=B] [--raw] [--thrown]` runs
 // the falling scene RUNS times with different seeds (--raw: in plain Box2D; --thrown: the balls
@@ -47,6 +47,7 @@
 namespace {
 bool g_counting = false;
 long g_allocations = 0;
+bool g_verbose = false;
 }  // namespace
 
 // Counting replacements of the global allocation functions (GCC cannot see that the deletes
@@ -122,8 +123,8 @@ Layout FunnelAndCup(int n) {
   return l;
 }
 
-// A 20 x 60 container of 0.5-thick boxes with two drawn lines across it; balls up to 45 units above
-// its floor.
+// A 20 x 60 container of 0.5-thick boxes with two drawn lines across it; balls from 28 units above
+// its floor upwards (to 45 for 1000 balls).
 Layout Container(int n, unsigned seed, bool thrown = false) {
   Layout l;
   l.walls.push_back(Box({0, -0.25f}, {21, 0.5f}));
@@ -131,14 +132,14 @@ Layout Container(int n, unsigned seed, bool thrown = false) {
   l.walls.push_back(Box({10.25f, 30}, {0.5f, 60}));
   l.walls.push_back(Band({-10, 14}, {2, 9}));
   l.walls.push_back(Band({-2, 4}, {10, 7}));
-  // A loose grid of rows from 45 units down, shaken a little by the seed.
+  // A loose grid of rows from 28 units up (1000 balls reach 45), shaken a little by the seed.
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> jitter(-0.02f, 0.02f);
   const int perRow = 34;
   for (int i = 0; i < n; ++i) {
     const int row = i / perRow, col = i % perRow;
     l.balls.push_back({-9.3f + 0.56f * static_cast<float>(col) + 0.14f * static_cast<float>(row % 2) + jitter(rng),
-                       45.0f - 0.56f * static_cast<float>(row) + jitter(rng)});
+                       28.0f + 0.56f * static_cast<float>(row) + jitter(rng)});
   }
   // Thrown down at 10 to 40 units per second, as pushers and cannons send balls at walls.
   std::uniform_real_distribution<float> down(-40.0f, -10.0f), side(-3.0f, 3.0f);
@@ -436,7 +437,10 @@ FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool th
   r.p95 = times[static_cast<std::size_t>(0.95 * static_cast<double>(times.size() - 1))];
   for (SceneObject* b : s.balls) {
     const Vec3 p = b->GetTransform().Position();
-    if (p.y < 0.0f || std::fabs(p.x) > 10.0f) ++r.escaped;
+    if (p.y < 0.0f || std::fabs(p.x) > 10.0f) {
+      ++r.escaped;
+      if (g_verbose) std::printf("  seed %u: ball %s lost at %.2f, %.2f\n", seed, b->Name().c_str(), p.x, p.y);
+    }
     for (const Wall& w : l.walls)
       if (InsideConvex(w, Vec2(p.x, p.y))) {
         ++r.inside;
@@ -477,7 +481,7 @@ void BM_FixedStep(benchmark::State& state) {
   FallResult total;
   unsigned seed = 1;
   for (auto _ : state) {
-    const FallResult r = Fall(n, seed++, ContinuousMode::Adaptive, 0.3f);
+    const FallResult r = Fall(n, seed++, ContinuousMode::Guarded, 0.3f);
     state.SetIterationTime(r.msPerFixedStep / 1000.0);
     total.escaped += r.escaped;
     total.inside += r.inside;
@@ -535,6 +539,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--mode=Guarded") == 0) mode = ContinuousMode::Guarded;
     else if (std::strcmp(argv[i], "--raw") == 0) raw = true;
     else if (std::strcmp(argv[i], "--thrown") == 0) thrown = true;
+    else if (std::strcmp(argv[i], "--verbose") == 0) g_verbose = true;
   }
   if (soak > 0) return Soak(soak, balls, mode, bounce, raw, thrown);
   benchmark::Initialize(&argc, argv);

@@ -180,6 +180,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   void PushTransforms(float dt, float& maxTravel);
   void ApplyMoves(float dt);
   void Guard(float dt, float threshold);
+  void CatchPassedWalls(float threshold);
   void RestoreMoves();
   void WriteBack();
   void CollectTriggerStays();

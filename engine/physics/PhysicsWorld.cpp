@@ -725,6 +725,7 @@ bool WorldImpl::Simulate(float dt) {
   // asleep in this step would wait for that, so they are enabled here.
   for (b2Contact* c : _unswept) c->SetEnabled(true);
   _unswept.clear();
+  if (s.continuous == ContinuousMode::Guarded) CatchPassedWalls(s.continuousThreshold);
   for (const Held& h : _held) {
     // As after MovePosition: the body keeps its own velocity and what the step added to it.
     const b2Vec2 v = h.body->GetLinearVelocity();
@@ -765,6 +766,7 @@ void WorldImpl::PrepareForQuery() {
 void WorldImpl::PushTransforms(float dt, float& maxTravel) {
   const float g = glm::length(_gravity);
   stats.pushed = 0;
+  stats.caught = 0;
   for (std::size_t bi = 0; bi < _bodies.size(); ++bi) {
     BodyRec* rec = _bodies[bi];
     b2Body* b = rec->body;
@@ -915,6 +917,30 @@ void WorldImpl::Guard(float dt, float threshold) {
     const b2Vec2 used = (allowed / dt) * dir - dt * b->GetGravityScale() * g;
     _held.push_back({b, FromB2(v0), FromB2(used)});
     b->SetLinearVelocity(used);
+  }
+}
+
+void WorldImpl::CatchPassedWalls(float threshold) {
+  // A body can still be sent fast at a wall inside the step (a ball knocked by another). If its
+  // centre went into a wall on the way, it is put back on the near side, its motion into the wall
+  // taken out: the sweep Box2D would have made, done only for the few that need it.
+  for (BodyRec* rec : _bodies) {
+    b2Body* b = rec->body;
+    if (b->GetType() != b2_dynamicBody || !b->IsAwake() || !b->IsEnabled() || b->IsBullet()) continue;
+    if (rec->extent <= 0.0f || rec->extent > 1.0f || !b->GetFixtureList()) continue;
+    const b2Vec2 from = ToB2(rec->lastPos), to = b->GetPosition();
+    if (b2DistanceSquared(from, to) <= threshold * threshold) continue;
+    WallRay ray;
+    ray.matrix = _matrix;
+    ray.layer = b->GetFixtureList()->GetFilterData().categoryBits;
+    world.RayCast(&ray, from, to);
+    if (ray.fraction > 1.0f) continue;
+    const b2Vec2 hit = from + ray.fraction * (to - from);
+    b->SetTransform(hit + (rec->extent + 0.5f * b2_polygonRadius) * ray.normal, b->GetAngle());
+    const b2Vec2 v = b->GetLinearVelocity();
+    const float into = b2Dot(v, ray.normal);
+    if (into < 0.0f) b->SetLinearVelocity(v - into * ray.normal);
+    ++stats.caught;
   }
 }
 

@@ -50,6 +50,7 @@ class PhysicsWorld final : public SceneSystem {
     int events = 0;        // enter and exit events delivered by the last Simulate
     int stays = 0;         // stay events delivered by the last Simulate
     int pushed = 0;        // bodies moved by game code and pushed before the last step
+    int caught = 0;        // bodies put back after their centre went into a wall (Guarded mode)
     bool continuous = true;  // whether the last step used continuous collision
     std::int64_t steps = 0;
   };
