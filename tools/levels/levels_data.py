@@ -87,9 +87,9 @@ add_chunk(Border("B7", "Left", "Center", 1, side_walls() + [
     inactive_group(0.0, 8.0, 5, 4, name="Waiting"),
     wall((7.4, 21.0), (6.6, -2.7), 0.5, "Backboard"),
     wall((-6.8, -2.7), (-6.8, 7.0), 0.5, "Guard"),
-    anchor(-13.15, 16.2, name="AnchorA"), anchor(-1.2, 11.0, name="AnchorB"),
+    anchor(-12.9, 16.1, name="AnchorA"), anchor(-1.2, 11.0, name="AnchorB"),
     *out_funnel("Center"),
-], [[(-13.15, 16.2), (-1.2, 11.0)]],
+], [[(-12.9, 16.1), (-1.2, 11.0)]],
     note="Twenty grey balls wait in the air; the balls that touch them wake them, and they count for the cup too."))
 
 # B8: a big grey ball bursts into forty balls when a ball touches it.
