@@ -7,16 +7,19 @@
 //                    Continuous collision is on in every step, as in the raw world, so the
 //                    difference is the layer's own cost. "allocs/step" counts heap allocations.
 //   BM_EngineStepWithStays/N  the same, the ball component also taking OnCollisionStay2D
-//   BM_EngineStepAdaptive/N  BM_EngineStep with the shipped continuous-collision setting
+//   BM_EngineStepGuarded/N  BM_EngineStep with the shipped continuous collision (Guarded)
 //   BM_Burst         4 big balls bursting into 60 small balls each at once: the first second
 //   BM_FixedStep/N   one fixed step as the game runs it (two Simulate calls of 0.02 s, the shipped
 //                    Guarded continuous collision) while N balls fall into a container of thick
 //                    walls; "escaped" and "inside" count balls that left it or ended in a wall
 //
-// `physics_bench --soak=RUNS [--balls=N] [--mode=Adaptive|Always|Never|Guarded] [--bounce=B] [--raw] [--thrown]` runs
-// the falling scene RUNS times with different seeds (--raw: in plain Box2D; --thrown: the balls
-// start at 10 to 40 units per second downwards) and prints the cost per fixed step and the balls
-// lost or inside walls.
+// `physics_bench --soak=RUNS [--balls=N] [--mode=Guarded|Adaptive|Always|Never] [--bounce=B]
+// [--raw] [--thrown] [--verbose]` runs the falling scene RUNS times with different seeds (--raw:
+// in plain Box2D, with --mode=Never its continuous collision off; --thrown: the balls start at 10
+// to 40 units per second downwards) and prints
+// the cost per fixed step and the balls lost or inside walls.
+//
+// The raw benchmark includes Box2D itself: it is the yardstick the engine layer is measured by.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -349,7 +352,7 @@ void EngineStep(benchmark::State& state, ContinuousMode mode, bool stays = false
 
 void BM_EngineStep(benchmark::State& state) { EngineStep(state, ContinuousMode::Always); }
 void BM_EngineStepWithStays(benchmark::State& state) { EngineStep(state, ContinuousMode::Always, true); }
-void BM_EngineStepAdaptive(benchmark::State& state) { EngineStep(state, ContinuousMode::Adaptive); }
+void BM_EngineStepGuarded(benchmark::State& state) { EngineStep(state, ContinuousMode::Guarded); }
 
 // Four big balls resting in a cup burst into 60 small balls each, all placed inside the big ball
 // at once; the timed part is the burst and the first second after it, as the game steps it.
@@ -362,7 +365,7 @@ void BM_Burst(benchmark::State& state) {
     l.walls.push_back(Box({0, -0.4f}, {20, 0.8f}));
     l.walls.push_back(Box({-10.4f, 6}, {0.8f, 12}));
     l.walls.push_back(Box({10.4f, 6}, {0.8f, 12}));
-    EngineScene s = BuildEngine(l, 0.3f, ContinuousMode::Adaptive);
+    EngineScene s = BuildEngine(l, 0.3f, ContinuousMode::Guarded);
     Scene& scene = *s.runtime->ActiveScene();
     std::vector<SceneObject*> big;
     for (int i = 0; i < 4; ++i) {
@@ -450,10 +453,12 @@ FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool th
   return r;
 }
 
-// The same fall in plain Box2D (continuous collision on), for reference.
-FallResult FallRaw(int n, unsigned seed, float bounce, bool thrown = false, int fixedSteps = 100) {
+// The same fall in plain Box2D, for reference.
+FallResult FallRaw(int n, unsigned seed, float bounce, bool thrown = false, bool continuous = true,
+                   int fixedSteps = 100) {
   const Layout l = Container(n, seed, thrown);
   RawScene s = BuildRaw(l, bounce);
+  s.world->SetContinuousPhysics(continuous);
   double total = 0.0;
   for (int i = 0; i < fixedSteps; ++i) {
     const auto t0 = Clock::now();
@@ -496,7 +501,7 @@ void BM_FixedStep(benchmark::State& state) {
 BENCHMARK(BM_Box2DRaw)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineStep)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineStepWithStays)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStepAdaptive)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStepGuarded)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FixedStep)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -506,14 +511,15 @@ int Soak(int runs, int balls, ContinuousMode mode, float bounce, bool raw, bool 
   int escaped = 0, inside = 0;
   for (int r = 0; r < runs; ++r) {
     const unsigned seed = static_cast<unsigned>(1000 + r);
-    const FallResult f = raw ? FallRaw(balls, seed, bounce, thrown) : Fall(balls, seed, mode, bounce, thrown);
+    const FallResult f = raw ? FallRaw(balls, seed, bounce, thrown, mode != ContinuousMode::Never)
+                             : Fall(balls, seed, mode, bounce, thrown);
     sum += f.msPerFixedStep;
     worstP95 = std::max(worstP95, f.p95);
     escaped += f.escaped;
     inside += f.inside;
   }
   std::printf("soak: %d runs of %d balls%s, bounce %.2f, %s\n", runs, balls, thrown ? " thrown down" : "", bounce,
-              raw                               ? "plain Box2D"
+              raw                               ? (mode == ContinuousMode::Never ? "plain Box2D, continuous off" : "plain Box2D")
               : mode == ContinuousMode::Always ? "continuous Always"
               : mode == ContinuousMode::Never  ? "continuous Never"
               : mode == ContinuousMode::Guarded ? "continuous Guarded"
@@ -529,13 +535,14 @@ int main(int argc, char** argv) {
   int soak = 0, balls = 1000;
   float bounce = 0.3f;
   bool raw = false, thrown = false;
-  ContinuousMode mode = ContinuousMode::Adaptive;
+  ContinuousMode mode = ContinuousMode::Guarded;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--soak=", 7) == 0) soak = std::atoi(argv[i] + 7);
     else if (std::strncmp(argv[i], "--balls=", 8) == 0) balls = std::atoi(argv[i] + 8);
     else if (std::strncmp(argv[i], "--bounce=", 9) == 0) bounce = static_cast<float>(std::atof(argv[i] + 9));
     else if (std::strcmp(argv[i], "--mode=Always") == 0) mode = ContinuousMode::Always;
     else if (std::strcmp(argv[i], "--mode=Never") == 0) mode = ContinuousMode::Never;
+    else if (std::strcmp(argv[i], "--mode=Adaptive") == 0) mode = ContinuousMode::Adaptive;
     else if (std::strcmp(argv[i], "--mode=Guarded") == 0) mode = ContinuousMode::Guarded;
     else if (std::strcmp(argv[i], "--raw") == 0) raw = true;
     else if (std::strcmp(argv[i], "--thrown") == 0) thrown = true;

@@ -930,10 +930,22 @@ void WorldImpl::CatchPassedWalls(float threshold) {
     if (rec->extent <= 0.0f || rec->extent > 1.0f || !b->GetFixtureList()) continue;
     const b2Vec2 from = ToB2(rec->lastPos), to = b->GetPosition();
     if (b2DistanceSquared(from, to) <= threshold * threshold) continue;
+    // Box2D has just grown the body's broad-phase box over the whole way it went, so every wall
+    // on that way has a contact with it.
+    b2RayCastInput in;
+    in.p1 = from;
+    in.p2 = to;
+    in.maxFraction = 1.0f;
     WallRay ray;
-    ray.matrix = _matrix;
-    ray.layer = b->GetFixtureList()->GetFilterData().categoryBits;
-    world.RayCast(&ray, from, to);
+    for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+      b2Fixture* f = e->contact->GetFixtureA()->GetBody() == b ? e->contact->GetFixtureB() : e->contact->GetFixtureA();
+      b2RayCastOutput out;
+      if (f->IsSensor() || f->GetBody()->GetType() == b2_dynamicBody || !f->RayCast(&out, in, 0)) continue;
+      if (out.fraction < ray.fraction) {
+        ray.fraction = out.fraction;
+        ray.normal = out.normal;
+      }
+    }
     if (ray.fraction > 1.0f) continue;
     const b2Vec2 hit = from + ray.fraction * (to - from);
     b->SetTransform(hit + (rec->extent + 0.5f * b2_polygonRadius) * ray.normal, b->GetAngle());
