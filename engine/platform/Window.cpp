@@ -8,6 +8,14 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/runtime/Runtime.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer, libraries loaded at run time stay mapped until the process ends. Mesa's
+// driver is loaded with every GL context and unloaded with it; the heap blocks its globals still
+// hold would then be reported as leaks from an "<unknown module>" that no suppression can name.
+// Kept mapped, those blocks stay reachable, and a real leak keeps the module it came from.
+extern "C" int dlclose(void*) { return 0; }
+#endif
+
 namespace cf {
 
 class Window::Source final : public InputSource {
