@@ -192,6 +192,8 @@ struct DamagedCase {
   std::string contents;  // what the file holds before the store opens it
   bool truncateValidDb;  // or: a real database cut in half
 };
+// Printed by name: gtest would otherwise print the raw bytes, padding and pointers included.
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsStoreDamaged : public ::testing::TestWithParam<DamagedCase> {};
 

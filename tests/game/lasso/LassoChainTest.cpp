@@ -22,6 +22,9 @@ std::string Name(const ::testing::TestParamInfo<ChainCase>& i) {
   return fmt::format("Balls{}Iterations{}Scale{}", i.param.balls, i.param.positionIterations,
                      static_cast<int>(i.param.scale * 10));
 }
+void PrintTo(const ChainCase& c, std::ostream* os) {
+  *os << fmt::format("{} balls, {} position iterations, scale {}", c.balls, c.positionIterations, c.scale);
+}
 
 // Ball centres for a layout fitted to balls of scale 2.2, spread for other sizes around (0, 17).
 std::vector<Vec2> Layout(int n, float scale) {

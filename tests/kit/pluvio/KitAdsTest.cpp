@@ -129,6 +129,8 @@ struct HeadlessAdCase {
   bool initialized;
   bool expectShown;        // interstitial: returned true; rewarded: the reward was earned
 };
+// Printed by name: gtest would otherwise print the raw bytes, padding and pointers included.
+void PrintTo(const HeadlessAdCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadlessAds : public KitTest, public ::testing::WithParamInterface<HeadlessAdCase> {};
 

@@ -159,6 +159,8 @@ struct StoreFailureCase {
   bool productsFail;
   bool restoreFails;
 };
+// Printed by name: gtest would otherwise print the raw bytes, padding and pointers included.
+void PrintTo(const StoreFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class StoreFailures : public KitTest, public ::testing::WithParamInterface<StoreFailureCase> {};
 
