@@ -102,8 +102,8 @@ TEST_F(DrawingReplayTest, AStrokeBecomesAWallThatBallsBounceOn) {
     const Vec3 p = ball->GetTransform().Position();
     if (p.x > -6.0f && p.x < 4.0f && p.y < WallHeightAt(*wall, p.x) + 1.2f) ++landed;
   }
-  // 14 with the shipped Guarded continuous collision, more than 15 with Box2D's own sweeps: a third of the
-  // shower or more is on the wall.
+  // 14 with the shipped Guarded continuous collision, more than 15 with Box2D's own sweeps: a
+  // third of the shower or more is on the wall.
   EXPECT_GE(landed, 13) << "balls resting on or rolling along the wall";
   if (window) {
     rt.Frames(15);  // the landing's speed trails fade
