@@ -67,10 +67,18 @@ void* operator new[](std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -110,7 +118,7 @@ Wall Band(Vec2 a, Vec2 b) {
 Layout FunnelAndCup(int n) {
   Layout l;
   const float w = 0.45f * std::sqrt(static_cast<float>(n)) + 4.0f;  // inner width of the cup
-  const float h = static_cast<float>(n) * 0.3f / w + 3.0f;           // tall enough to hold them
+  const float h = static_cast<float>(n) * 0.3f / w + 3.0f;          // tall enough to hold them
   l.walls.push_back(Box({0, -0.4f}, {w + 1.6f, 0.8f}));
   l.walls.push_back(Box({-w * 0.5f - 0.4f, h * 0.5f}, {0.8f, h}));
   l.walls.push_back(Box({w * 0.5f + 0.4f, h * 0.5f}, {0.8f, h}));
@@ -120,8 +128,9 @@ Layout FunnelAndCup(int n) {
   const int perRow = static_cast<int>((w + 8.0f) / 0.55f);
   for (int i = 0; i < n; ++i) {
     const int row = i / perRow, col = i % perRow;
-    l.balls.push_back({-(w + 8.0f) * 0.5f + 0.3f + 0.55f * static_cast<float>(col) + 0.1f * static_cast<float>(row % 2),
-                       top + 8.0f + 0.55f * static_cast<float>(row)});
+    l.balls.push_back(
+        {-(w + 8.0f) * 0.5f + 0.3f + 0.55f * static_cast<float>(col) + 0.1f * static_cast<float>(row % 2),
+         top + 8.0f + 0.55f * static_cast<float>(row)});
   }
   return l;
 }
@@ -141,8 +150,9 @@ Layout Container(int n, unsigned seed, bool thrown = false) {
   const int perRow = 34;
   for (int i = 0; i < n; ++i) {
     const int row = i / perRow, col = i % perRow;
-    l.balls.push_back({-9.3f + 0.56f * static_cast<float>(col) + 0.14f * static_cast<float>(row % 2) + jitter(rng),
-                       28.0f + 0.56f * static_cast<float>(row) + jitter(rng)});
+    l.balls.push_back(
+        {-9.3f + 0.56f * static_cast<float>(col) + 0.14f * static_cast<float>(row % 2) + jitter(rng),
+         28.0f + 0.56f * static_cast<float>(row) + jitter(rng)});
   }
   // Thrown down at 10 to 40 units per second, as pushers and cannons send balls at walls.
   std::uniform_real_distribution<float> down(-40.0f, -10.0f), side(-3.0f, 3.0f);
@@ -285,8 +295,10 @@ EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool
     c->SetRadius(kBallRadius);
     c->SetFriction(kFriction);
     c->SetBounciness(bounce);
-    if (stays) o->AddComponent<BallContactsWithStays>();
-    else o->AddComponent<BallContacts>();
+    if (stays)
+      o->AddComponent<BallContactsWithStays>();
+    else
+      o->AddComponent<BallContacts>();
     s.balls.push_back(o);
   }
   scene.EndBatch();
@@ -342,17 +354,23 @@ void EngineStep(benchmark::State& state, ContinuousMode mode, bool stays = false
   g_counting = true;
   for (auto _ : state) s.world->Simulate(kDt);
   g_counting = false;
-  state.counters["allocs/step"] =
-      static_cast<double>(g_allocations - before) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["allocs/step"] = static_cast<double>(g_allocations - before) /
+                                  static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
   state.counters["awake"] = s.world->GetStats().awakeBodies;
   state.counters["contacts"] = s.world->GetStats().contacts;
   state.counters["stays"] = s.world->GetStats().stays;
   state.counters["pushed"] = s.world->GetStats().pushed;
 }
 
-void BM_EngineStep(benchmark::State& state) { EngineStep(state, ContinuousMode::Always); }
-void BM_EngineStepWithStays(benchmark::State& state) { EngineStep(state, ContinuousMode::Always, true); }
-void BM_EngineStepGuarded(benchmark::State& state) { EngineStep(state, ContinuousMode::Guarded); }
+void BM_EngineStep(benchmark::State& state) {
+  EngineStep(state, ContinuousMode::Always);
+}
+void BM_EngineStepWithStays(benchmark::State& state) {
+  EngineStep(state, ContinuousMode::Always, true);
+}
+void BM_EngineStepGuarded(benchmark::State& state) {
+  EngineStep(state, ContinuousMode::Guarded);
+}
 
 // Four big balls resting in a cup burst into 60 small balls each, all placed inside the big ball
 // at once; the timed part is the burst and the first second after it, as the game steps it.
@@ -409,7 +427,8 @@ void BM_Burst(benchmark::State& state) {
     s = EngineScene();
     state.ResumeTiming();
   }
-  state.counters["allocs/burst"] = static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["allocs/burst"] =
+      static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 
 struct FallResult {
@@ -420,7 +439,8 @@ struct FallResult {
 };
 
 // N balls fall into the container; 100 fixed steps (two Simulate calls each, 4 s of play).
-FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool thrown = false, int fixedSteps = 100) {
+FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool thrown = false,
+                int fixedSteps = 100) {
   const Layout l = Container(n, seed, thrown);
   EngineScene s = BuildEngine(l, bounce, mode);
   Scene& scene = *s.runtime->ActiveScene();
@@ -442,7 +462,8 @@ FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool th
     const Vec3 p = b->GetTransform().Position();
     if (p.y < 0.0f || std::fabs(p.x) > 10.0f) {
       ++r.escaped;
-      if (g_verbose) std::printf("  seed %u: ball %s lost at %.2f, %.2f\n", seed, b->Name().c_str(), p.x, p.y);
+      if (g_verbose)
+        std::printf("  seed %u: ball %s lost at %.2f, %.2f\n", seed, b->Name().c_str(), p.x, p.y);
     }
     for (const Wall& w : l.walls)
       if (InsideConvex(w, Vec2(p.x, p.y))) {
@@ -498,12 +519,43 @@ void BM_FixedStep(benchmark::State& state) {
 }
 
 // The same 500 steps (10 s of simulated time) from the same pile, each repetition from the start.
-BENCHMARK(BM_Box2DRaw)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStep)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStepWithStays)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStepGuarded)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Box2DRaw)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Iterations(500)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStep)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Iterations(500)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStepWithStays)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Iterations(500)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineStepGuarded)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Iterations(500)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FixedStep)->Arg(250)->Arg(1000)->Arg(2000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedStep)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 int Soak(int runs, int balls, ContinuousMode mode, float bounce, bool raw, bool thrown) {
   Log::SetQuiet(true);
@@ -518,14 +570,15 @@ int Soak(int runs, int balls, ContinuousMode mode, float bounce, bool raw, bool 
     escaped += f.escaped;
     inside += f.inside;
   }
-  std::printf("soak: %d runs of %d balls%s, bounce %.2f, %s\n", runs, balls, thrown ? " thrown down" : "", bounce,
-              raw                               ? (mode == ContinuousMode::Never ? "plain Box2D, continuous off" : "plain Box2D")
-              : mode == ContinuousMode::Always ? "continuous Always"
-              : mode == ContinuousMode::Never  ? "continuous Never"
+  std::printf("soak: %d runs of %d balls%s, bounce %.2f, %s\n", runs, balls, thrown ? " thrown down" : "",
+              bounce,
+              raw ? (mode == ContinuousMode::Never ? "plain Box2D, continuous off" : "plain Box2D")
+              : mode == ContinuousMode::Always  ? "continuous Always"
+              : mode == ContinuousMode::Never   ? "continuous Never"
               : mode == ContinuousMode::Guarded ? "continuous Guarded"
-                                               : "continuous Adaptive");
-  std::printf("  %.2f ms per fixed step (mean), worst p95 %.2f ms; escaped %d, inside walls %d\n",
-              sum / runs, worstP95, escaped, inside);
+                                                : "continuous Adaptive");
+  std::printf("  %.2f ms per fixed step (mean), worst p95 %.2f ms; escaped %d, inside walls %d\n", sum / runs,
+              worstP95, escaped, inside);
   return escaped + inside == 0 ? 0 : 1;
 }
 
@@ -537,16 +590,26 @@ int main(int argc, char** argv) {
   bool raw = false, thrown = false;
   ContinuousMode mode = ContinuousMode::Guarded;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--soak=", 7) == 0) soak = std::atoi(argv[i] + 7);
-    else if (std::strncmp(argv[i], "--balls=", 8) == 0) balls = std::atoi(argv[i] + 8);
-    else if (std::strncmp(argv[i], "--bounce=", 9) == 0) bounce = static_cast<float>(std::atof(argv[i] + 9));
-    else if (std::strcmp(argv[i], "--mode=Always") == 0) mode = ContinuousMode::Always;
-    else if (std::strcmp(argv[i], "--mode=Never") == 0) mode = ContinuousMode::Never;
-    else if (std::strcmp(argv[i], "--mode=Adaptive") == 0) mode = ContinuousMode::Adaptive;
-    else if (std::strcmp(argv[i], "--mode=Guarded") == 0) mode = ContinuousMode::Guarded;
-    else if (std::strcmp(argv[i], "--raw") == 0) raw = true;
-    else if (std::strcmp(argv[i], "--thrown") == 0) thrown = true;
-    else if (std::strcmp(argv[i], "--verbose") == 0) g_verbose = true;
+    if (std::strncmp(argv[i], "--soak=", 7) == 0)
+      soak = std::atoi(argv[i] + 7);
+    else if (std::strncmp(argv[i], "--balls=", 8) == 0)
+      balls = std::atoi(argv[i] + 8);
+    else if (std::strncmp(argv[i], "--bounce=", 9) == 0)
+      bounce = static_cast<float>(std::atof(argv[i] + 9));
+    else if (std::strcmp(argv[i], "--mode=Always") == 0)
+      mode = ContinuousMode::Always;
+    else if (std::strcmp(argv[i], "--mode=Never") == 0)
+      mode = ContinuousMode::Never;
+    else if (std::strcmp(argv[i], "--mode=Adaptive") == 0)
+      mode = ContinuousMode::Adaptive;
+    else if (std::strcmp(argv[i], "--mode=Guarded") == 0)
+      mode = ContinuousMode::Guarded;
+    else if (std::strcmp(argv[i], "--raw") == 0)
+      raw = true;
+    else if (std::strcmp(argv[i], "--thrown") == 0)
+      thrown = true;
+    else if (std::strcmp(argv[i], "--verbose") == 0)
+      g_verbose = true;
   }
   if (soak > 0) return Soak(soak, balls, mode, bounce, raw, thrown);
   benchmark::Initialize(&argc, argv);

@@ -20,7 +20,8 @@ WorldImpl* FindWorld(const Component& c) {
 }  // namespace
 
 const std::vector<std::pair<std::string, int>>& EnumNames<BodyType2D>::List() {
-  static const std::vector<std::pair<std::string, int>> names = {{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}};
+  static const std::vector<std::pair<std::string, int>> names = {
+      {"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}};
   return names;
 }
 const std::vector<std::pair<std::string, int>>& EnumNames<SleepMode2D>::List() {
@@ -55,7 +56,9 @@ bool Body2D::CheckFinite(float v, const char* what) const {
   return false;
 }
 
-bool Body2D::CheckFinite(Vec2 v, const char* what) const { return CheckFinite(v.x, what) && CheckFinite(v.y, what); }
+bool Body2D::CheckFinite(Vec2 v, const char* what) const {
+  return CheckFinite(v.x, what) && CheckFinite(v.y, what);
+}
 
 void Body2D::OnEnable() {
   // Data can hold values that Box2D would take without complaint and go wrong with.
@@ -73,7 +76,8 @@ void Body2D::OnDisable() {
 }
 
 void Body2D::SetBodyType(BodyType2D type) {
-  if (static_cast<int>(type) < 0 || static_cast<int>(type) > 2) throw std::invalid_argument("Body2D: unknown body type");
+  if (static_cast<int>(type) < 0 || static_cast<int>(type) > 2)
+    throw std::invalid_argument("Body2D: unknown body type");
   bodyType = type;
   if (WorldImpl* w = FindWorld(*this)) w->SetBodyType(*this, type);
 }
@@ -111,7 +115,9 @@ float Body2D::Inertia() const {
   return b->GetInertia() - b->GetMass() * b2Dot(c, c);
 }
 
-Vec2 Body2D::WorldCenterOfMass() const { return _rec ? FromB2(_rec->body->GetWorldCenter()) : Position(); }
+Vec2 Body2D::WorldCenterOfMass() const {
+  return _rec ? FromB2(_rec->body->GetWorldCenter()) : Position();
+}
 
 void Body2D::SetGravityScale(float scale) {
   if (!CheckFinite(scale, "SetGravityScale")) return;
@@ -146,12 +152,16 @@ void Body2D::SetSleepMode(SleepMode2D mode) {
   if (_rec) _rec->body->SetSleepingAllowed(mode != SleepMode2D::NeverSleep);
 }
 
-Vec2 Body2D::Velocity() const { return _rec ? FromB2(_rec->body->GetLinearVelocity()) : velocity; }
+Vec2 Body2D::Velocity() const {
+  return _rec ? FromB2(_rec->body->GetLinearVelocity()) : velocity;
+}
 
 void Body2D::SetVelocity(Vec2 v) {
   if (!CheckFinite(v, "SetVelocity")) return;
-  if (_rec) _rec->body->SetLinearVelocity(ToB2(v));
-  else velocity = v;
+  if (_rec)
+    _rec->body->SetLinearVelocity(ToB2(v));
+  else
+    velocity = v;
 }
 
 float Body2D::AngularVelocity() const {
@@ -160,8 +170,10 @@ float Body2D::AngularVelocity() const {
 
 void Body2D::SetAngularVelocity(float degreesPerSecond) {
   if (!CheckFinite(degreesPerSecond, "SetAngularVelocity")) return;
-  if (_rec) _rec->body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
-  else angularVelocity = degreesPerSecond;
+  if (_rec)
+    _rec->body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
+  else
+    angularVelocity = degreesPerSecond;
 }
 
 Vec2 Body2D::GetPointVelocity(Vec2 worldPoint) const {
@@ -231,14 +243,19 @@ void Body2D::MoveRotation(float degrees) {
 
 void Body2D::AddForce(Vec2 force, ForceMode2D mode) {
   if (!CheckFinite(force, "AddForce") || !_rec) return;
-  if (mode == ForceMode2D::Impulse) _rec->body->ApplyLinearImpulseToCenter(ToB2(force), true);
-  else _rec->body->ApplyForceToCenter(ToB2(force), true);
+  if (mode == ForceMode2D::Impulse)
+    _rec->body->ApplyLinearImpulseToCenter(ToB2(force), true);
+  else
+    _rec->body->ApplyForceToCenter(ToB2(force), true);
 }
 
 void Body2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
-  if (!CheckFinite(force, "AddForceAtPosition") || !CheckFinite(worldPoint, "AddForceAtPosition") || !_rec) return;
-  if (mode == ForceMode2D::Impulse) _rec->body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
-  else _rec->body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+  if (!CheckFinite(force, "AddForceAtPosition") || !CheckFinite(worldPoint, "AddForceAtPosition") || !_rec)
+    return;
+  if (mode == ForceMode2D::Impulse)
+    _rec->body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
+  else
+    _rec->body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
 }
 
 void Body2D::AddRelativeForce(Vec2 localForce, ForceMode2D mode) {
@@ -248,11 +265,15 @@ void Body2D::AddRelativeForce(Vec2 localForce, ForceMode2D mode) {
 
 void Body2D::AddTorque(float torque, ForceMode2D mode) {
   if (!CheckFinite(torque, "AddTorque") || !_rec) return;
-  if (mode == ForceMode2D::Impulse) _rec->body->ApplyAngularImpulse(torque, true);
-  else _rec->body->ApplyTorque(torque, true);
+  if (mode == ForceMode2D::Impulse)
+    _rec->body->ApplyAngularImpulse(torque, true);
+  else
+    _rec->body->ApplyTorque(torque, true);
 }
 
-bool Body2D::IsAwake() const { return _rec && _rec->body->IsEnabled() && _rec->body->IsAwake(); }
+bool Body2D::IsAwake() const {
+  return _rec && _rec->body->IsEnabled() && _rec->body->IsAwake();
+}
 
 void Body2D::WakeUp() {
   if (_rec) _rec->body->SetAwake(true);
@@ -287,6 +308,8 @@ bool Body2D::IsTouching(const Collider2D& other) const {
   return false;
 }
 
-int Body2D::AttachedColliderCount() const { return _rec ? static_cast<int>(_rec->colliders.size()) : 0; }
+int Body2D::AttachedColliderCount() const {
+  return _rec ? static_cast<int>(_rec->colliders.size()) : 0;
+}
 
 }  // namespace cf

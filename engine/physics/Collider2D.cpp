@@ -15,7 +15,9 @@ namespace {
 constexpr float kMinRadius = 0.001f;
 constexpr float kMinHalfExtent = 0.005f;
 
-bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b))); }
+bool Near(float a, float b) {
+  return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b)));
+}
 
 }  // namespace
 
@@ -51,11 +53,14 @@ PhysicsWorld* Collider2D::World() const {
 
 bool Collider2D::CheckFinite(float v, const char* what) {
   if (std::isfinite(v)) return true;
-  Log::Error(Type().name + " on \"" + GetObject()->Name() + "\": " + what + " got a non-finite value; ignored");
+  Log::Error(Type().name + " on \"" + GetObject()->Name() + "\": " + what +
+             " got a non-finite value; ignored");
   return false;
 }
 
-bool Collider2D::CheckFinite(Vec2 v, const char* what) { return CheckFinite(v.x, what) && CheckFinite(v.y, what); }
+bool Collider2D::CheckFinite(Vec2 v, const char* what) {
+  return CheckFinite(v.x, what) && CheckFinite(v.y, what);
+}
 
 void Collider2D::OnEnable() {
   if (!(friction >= 0.0f)) friction = 0.0f;
@@ -69,8 +74,10 @@ void Collider2D::OnDisable() {
 }
 
 void Collider2D::MarkShapeDirty() {
-  if (PhysicsWorld* w = World()) w->Impl().MarkShapeDirty(*this);
-  else _shapeDirty = true;
+  if (PhysicsWorld* w = World())
+    w->Impl().MarkShapeDirty(*this);
+  else
+    _shapeDirty = true;
 }
 
 void Collider2D::SetTrigger(bool trigger) {
@@ -108,9 +115,13 @@ void Collider2D::SetDensity(float d) {
   MarkShapeDirty();
 }
 
-Body2D* Collider2D::AttachedBody() const { return _rec ? _rec->owner : nullptr; }
+Body2D* Collider2D::AttachedBody() const {
+  return _rec ? _rec->owner : nullptr;
+}
 
-SceneObject* Collider2D::BodyObject() const { return _rec ? _rec->object : GetObject(); }
+SceneObject* Collider2D::BodyObject() const {
+  return _rec ? _rec->object : GetObject();
+}
 
 int Collider2D::ShapeCount() const {
   if (PhysicsWorld* w = World()) w->Impl().PrepareForQuery();
@@ -274,7 +285,8 @@ void PolygonCollider2D::BuildShapes(const ColliderPlacement& placement, std::vec
     _reportedDropped = report;
     if (points.size() >= 3 && _pieces.empty())
       Log::Warning("PolygonCollider2D on \"" + GetObject()->Name() + "\": its outline of " +
-                   std::to_string(points.size()) + " points has no area left after cleaning; it has no shape");
+                   std::to_string(points.size()) +
+                   " points has no area left after cleaning; it has no shape");
     else if (st.dropped > 0)
       Log::Warning("PolygonCollider2D on \"" + GetObject()->Name() + "\": " + std::to_string(st.dropped) +
                    " pieces of its outline were too thin for Box2D and were dropped");
@@ -282,7 +294,9 @@ void PolygonCollider2D::BuildShapes(const ColliderPlacement& placement, std::vec
 }
 
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f) {
-  f.Inherit<Collider2D>().Field("points", &EdgeCollider2D::points).Field("edgeRadius", &EdgeCollider2D::edgeRadius);
+  f.Inherit<Collider2D>()
+      .Field("points", &EdgeCollider2D::points)
+      .Field("edgeRadius", &EdgeCollider2D::edgeRadius);
 }
 
 void EdgeCollider2D::SetPoints(std::span<const Vec2> pts) {

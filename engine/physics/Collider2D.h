@@ -30,9 +30,9 @@ class PhysicsWorld;
 struct ShapeDesc {
   enum Kind : std::uint8_t { Circle, Polygon, Edge };
   Kind kind = Circle;
-  int count = 0;         // polygon: 3..8; edge: 2
+  int count = 0;                      // polygon: 3..8; edge: 2
   Vec2 v[ConvexPiece::kMaxVertices];  // circle: v[0] = centre
-  float radius = 0.0f;   // circle radius; polygon and edge: extra rounding
+  float radius = 0.0f;                // circle radius; polygon and edge: extra rounding
 };
 
 // Where a collider sits on its body: its transform relative to the body, and its scale.
@@ -111,8 +111,8 @@ class Collider2D : public Component {
   bool _ownsRec = false;  // the collider has a static body of its own
   bool _shapeDirty = false;
   bool _inDirtyList = false;
-  int _slot = -1;              // index in the world's collider table (Box2D user data)
-  std::uint32_t _serial = 0;   // creation order in the world, for deterministic ties
+  int _slot = -1;             // index in the world's collider table (Box2D user data)
+  std::uint32_t _serial = 0;  // creation order in the world, for deterministic ties
   // Event delivery cache: bit 0 collision listeners, bit 1 trigger listeners; valid for _listenStamp.
   std::uint32_t _listenStamp = 0;
   std::uint8_t _listenMask = 0;

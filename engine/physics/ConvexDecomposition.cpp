@@ -5,7 +5,9 @@
 namespace cf {
 namespace {
 
-inline float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline float Cross(Vec2 a, Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
 inline float DistSq(Vec2 a, Vec2 b) {
   Vec2 d = a - b;
   return d.x * d.x + d.y * d.y;
@@ -137,7 +139,8 @@ bool ConvexDecomposer::RemoveLocalLoops() {
       const Vec2 x = a + (b - a) * (d1 / (d1 - d2));
       // Points i+1 .. i+k form the loop; the crossing point takes their place.
       if (i + k < n) {
-        _pts.erase(_pts.begin() + static_cast<std::ptrdiff_t>(i + 1), _pts.begin() + static_cast<std::ptrdiff_t>(i + k + 1));
+        _pts.erase(_pts.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                   _pts.begin() + static_cast<std::ptrdiff_t>(i + k + 1));
         _pts.insert(_pts.begin() + static_cast<std::ptrdiff_t>(i + 1), x);
       } else {
         std::rotate(_pts.begin(), _pts.begin() + static_cast<std::ptrdiff_t>(i), _pts.end());
@@ -170,7 +173,8 @@ bool ConvexDecomposer::IsEar(int i) const {
     if (p.x < lo.x || p.y < lo.y || p.x > hi.x || p.y > hi.y) continue;
     // A point of a self-touching outline that sits on a corner of the ear does not block it.
     if (DistSq(p, A) < kWeldSq || DistSq(p, B) < kWeldSq || DistSq(p, C) < kWeldSq) continue;
-    if (Cross(B - A, p - A) >= -_areaEps && Cross(C - B, p - B) >= -_areaEps && Cross(A - C, p - C) >= -_areaEps)
+    if (Cross(B - A, p - A) >= -_areaEps && Cross(C - B, p - B) >= -_areaEps &&
+        Cross(A - C, p - C) >= -_areaEps)
       return false;
   }
   return true;
@@ -227,7 +231,8 @@ void ConvexDecomposer::Triangulate() {
       j = _next[static_cast<std::size_t>(j)];
     } while (j != i);
     const int cut = best >= 0 ? best : flat;
-    if (best >= 0) _tris.push_back({_prev[static_cast<std::size_t>(cut)], cut, _next[static_cast<std::size_t>(cut)]});
+    if (best >= 0)
+      _tris.push_back({_prev[static_cast<std::size_t>(cut)], cut, _next[static_cast<std::size_t>(cut)]});
     i = _next[static_cast<std::size_t>(cut)];
     unlink(cut);
     --remaining;
@@ -287,7 +292,8 @@ void ConvexDecomposer::Emit(const Poly& p, std::vector<ConvexPiece>& out, Decomp
   }
 }
 
-DecompositionStats ConvexDecomposer::Decompose(const Vec2* points, std::size_t count, std::vector<ConvexPiece>& out) {
+DecompositionStats ConvexDecomposer::Decompose(const Vec2* points, std::size_t count,
+                                               std::vector<ConvexPiece>& out) {
   DecompositionStats stats;
   Clean(points, count, stats);
   if (_pts.empty()) {
@@ -300,7 +306,8 @@ DecompositionStats ConvexDecomposer::Decompose(const Vec2* points, std::size_t c
   for (int i = 0; convex && i < n; ++i) {
     convex = ConvexAt((i + n - 1) % n, i, (i + 1) % n);
     const Vec2 a = _pts[static_cast<std::size_t>(i)], b = _pts[static_cast<std::size_t>((i + 1) % n)];
-    for (int k = 2; convex && k < n; ++k) convex = Cross(b - a, _pts[static_cast<std::size_t>((i + k) % n)] - a) >= 0.0f;
+    for (int k = 2; convex && k < n; ++k)
+      convex = Cross(b - a, _pts[static_cast<std::size_t>((i + k) % n)] - a) >= 0.0f;
   }
   if (convex) {
     Poly p;

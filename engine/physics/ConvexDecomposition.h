@@ -21,9 +21,9 @@ struct ConvexPiece {
 
 struct DecompositionStats {
   int pieces = 0;
-  int dropped = 0;        // pieces refused by the checks (slivers, welded away)
-  bool cleaned = false;   // the outline had duplicate, collinear, backtracking or non-finite points
-  bool truncated = false; // the outline had more than kMaxOutlinePoints points
+  int dropped = 0;         // pieces refused by the checks (slivers, welded away)
+  bool cleaned = false;    // the outline had duplicate, collinear, backtracking or non-finite points
+  bool truncated = false;  // the outline had more than kMaxOutlinePoints points
 };
 
 class ConvexDecomposer {

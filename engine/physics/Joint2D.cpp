@@ -56,13 +56,17 @@ void Joint2D::Describe(Fields<Joint2D>& f) {
 
 Joint2D::~Joint2D() = default;
 
-void Joint2D::OnEnable() { GetScene()->System<PhysicsWorld>().Impl().AddJoint(*this); }
+void Joint2D::OnEnable() {
+  GetScene()->System<PhysicsWorld>().Impl().AddJoint(*this);
+}
 
 void Joint2D::OnDisable() {
   if (WorldImpl* w = FindWorld(*this)) w->RemoveJoint(*this);
 }
 
-Body2D* Joint2D::AttachedBody() const { return GetComponent<Body2D>(); }
+Body2D* Joint2D::AttachedBody() const {
+  return GetComponent<Body2D>();
+}
 
 b2Body* Joint2D::GroundBody() const {
   WorldImpl* w = FindWorld(*this);
@@ -81,7 +85,8 @@ void Joint2D::SetEnableCollision(bool on) {
 
 void Joint2D::SetAnchor(Vec2 a) {
   if (!math::IsFinite(a)) {
-    Log::Error(Type().name + " on \"" + GetObject()->Name() + "\": SetAnchor got a non-finite value; ignored");
+    Log::Error(Type().name + " on \"" + GetObject()->Name() +
+               "\": SetAnchor got a non-finite value; ignored");
     return;
   }
   anchor = a;
@@ -90,7 +95,8 @@ void Joint2D::SetAnchor(Vec2 a) {
 
 void Joint2D::SetConnectedAnchor(Vec2 a) {
   if (!math::IsFinite(a)) {
-    Log::Error(Type().name + " on \"" + GetObject()->Name() + "\": SetConnectedAnchor got a non-finite value; ignored");
+    Log::Error(Type().name + " on \"" + GetObject()->Name() +
+               "\": SetConnectedAnchor got a non-finite value; ignored");
     return;
   }
   connectedAnchor = a;
@@ -156,7 +162,8 @@ void WorldImpl::SyncJoint(Joint2D& j) {
   Body2D* own = j.GetComponent<Body2D>();
   if (!own && !j._reportedNoBody) {
     j._reportedNoBody = true;
-    Log::Error(j.Type().name + " on \"" + j.GetObject()->Name() + "\" needs a Body2D on its object; it does nothing");
+    Log::Error(j.Type().name + " on \"" + j.GetObject()->Name() +
+               "\" needs a Body2D on its object; it does nothing");
   }
   Body2D* cb = j.connectedBody.Get();
   b2Body* b = own && own->_rec ? own->_rec->body : nullptr;
@@ -323,7 +330,8 @@ b2Joint* FixedJoint2D::Build(b2Body* a, b2Body* b, Vec2 localA, Vec2 localB) {
   d.localAnchorB = ToB2(localB);
   d.referenceAngle = ReferenceAngle();
   d.collideConnected = enableCollision;
-  if (frequency > 0.0f) b2AngularStiffness(d.stiffness, d.damping, frequency, std::max(0.0f, dampingRatio), a, b);
+  if (frequency > 0.0f)
+    b2AngularStiffness(d.stiffness, d.damping, frequency, std::max(0.0f, dampingRatio), a, b);
   return b->GetWorld()->CreateJoint(&d);
 }
 

@@ -26,7 +26,7 @@ struct JointAngleLimits2D {
 };
 
 struct JointMotor2D {
-  float motorSpeed = 0.0f;         // degrees per second
+  float motorSpeed = 0.0f;          // degrees per second
   float maxMotorTorque = 10000.0f;  // mass x units^2 per second^2
   static void Describe(Fields<JointMotor2D>& f);
 };

@@ -8,7 +8,9 @@
 
 namespace cf {
 
-SceneObject* Collision2D::GetObject() const { return collider ? collider->GetObject() : nullptr; }
+SceneObject* Collision2D::GetObject() const {
+  return collider ? collider->GetObject() : nullptr;
+}
 
 PhysicsWorld* Physics2D::World() {
   Runtime* rt = Runtime::Current();
@@ -30,7 +32,9 @@ void Physics2D::SyncTransforms() {
 }
 
 void Physics2D::SetSimulationMode(SimulationMode) {}
-SimulationMode Physics2D::GetSimulationMode() { return SimulationMode::Script; }
+SimulationMode Physics2D::GetSimulationMode() {
+  return SimulationMode::Script;
+}
 
 void Physics2D::SetGravity(Vec2 gravity) {
   if (!math::IsFinite(gravity)) {
@@ -39,16 +43,32 @@ void Physics2D::SetGravity(Vec2 gravity) {
   }
   PhysicsSettings::Current().gravity = gravity;
 }
-Vec2 Physics2D::GetGravity() { return PhysicsSettings::Current().gravity; }
+Vec2 Physics2D::GetGravity() {
+  return PhysicsSettings::Current().gravity;
+}
 
-void Physics2D::SetVelocityIterations(int n) { PhysicsSettings::Current().velocityIterations = math::Clamp(n, 1, 100); }
-int Physics2D::VelocityIterations() { return PhysicsSettings::Current().velocityIterations; }
-void Physics2D::SetPositionIterations(int n) { PhysicsSettings::Current().positionIterations = math::Clamp(n, 1, 100); }
-int Physics2D::PositionIterations() { return PhysicsSettings::Current().positionIterations; }
-void Physics2D::SetQueriesHitTriggers(bool hit) { PhysicsSettings::Current().queriesHitTriggers = hit; }
-bool Physics2D::QueriesHitTriggers() { return PhysicsSettings::Current().queriesHitTriggers; }
+void Physics2D::SetVelocityIterations(int n) {
+  PhysicsSettings::Current().velocityIterations = math::Clamp(n, 1, 100);
+}
+int Physics2D::VelocityIterations() {
+  return PhysicsSettings::Current().velocityIterations;
+}
+void Physics2D::SetPositionIterations(int n) {
+  PhysicsSettings::Current().positionIterations = math::Clamp(n, 1, 100);
+}
+int Physics2D::PositionIterations() {
+  return PhysicsSettings::Current().positionIterations;
+}
+void Physics2D::SetQueriesHitTriggers(bool hit) {
+  PhysicsSettings::Current().queriesHitTriggers = hit;
+}
+bool Physics2D::QueriesHitTriggers() {
+  return PhysicsSettings::Current().queriesHitTriggers;
+}
 
-void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) { PhysicsSettings::SetLayerCollision(a, b, !ignore); }
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+  PhysicsSettings::SetLayerCollision(a, b, !ignore);
+}
 
 bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return false;
@@ -77,11 +97,12 @@ int Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, std::span
   PhysicsWorld* w = World();
   return w ? w->RaycastAll(origin, direction, distance, results, layerMask, includeTriggers) : 0;
 }
-int Physics2D::OverlapCircle(Vec2 center, float radius, std::span<Collider2D*> results, std::uint32_t layerMask) {
+int Physics2D::OverlapCircle(Vec2 center, float radius, std::span<Collider2D*> results,
+                             std::uint32_t layerMask) {
   return OverlapCircle(center, radius, results, layerMask, QueriesHitTriggers());
 }
-int Physics2D::OverlapCircle(Vec2 center, float radius, std::span<Collider2D*> results, std::uint32_t layerMask,
-                             bool includeTriggers) {
+int Physics2D::OverlapCircle(Vec2 center, float radius, std::span<Collider2D*> results,
+                             std::uint32_t layerMask, bool includeTriggers) {
   PhysicsWorld* w = World();
   return w ? w->OverlapCircle(center, radius, results, layerMask, includeTriggers) : 0;
 }
@@ -105,12 +126,14 @@ int Physics2D::OverlapCollider(const Collider2D& collider, std::span<Collider2D*
                                std::uint32_t layerMask) {
   return OverlapCollider(collider, results, layerMask, QueriesHitTriggers());
 }
-int Physics2D::OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results, std::uint32_t layerMask,
-                               bool includeTriggers) {
+int Physics2D::OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results,
+                               std::uint32_t layerMask, bool includeTriggers) {
   PhysicsWorld* w = World();
   return w ? w->OverlapCollider(collider, results, layerMask, includeTriggers) : 0;
 }
 
-void Physics2D::ReloadSettings() { PhysicsSettings::Reload(); }
+void Physics2D::ReloadSettings() {
+  PhysicsSettings::Reload();
+}
 
 }  // namespace cf

@@ -31,12 +31,12 @@ enum class ForceMode2D {
 
 // One contact point as seen from one side of a contact.
 struct ContactPoint2D {
-  Vec2 point{0.0f};               // world position
-  Vec2 normal{0.0f};              // unit, pointing from the other collider towards ours
-  float separation = 0.0f;        // negative when overlapping
-  float normalImpulse = 0.0f;     // solver impulse of the last step
+  Vec2 point{0.0f};            // world position
+  Vec2 normal{0.0f};           // unit, pointing from the other collider towards ours
+  float separation = 0.0f;     // negative when overlapping
+  float normalImpulse = 0.0f;  // solver impulse of the last step
   float tangentImpulse = 0.0f;
-  Vec2 relativeVelocity{0.0f};    // the other body's velocity minus ours, at the point
+  Vec2 relativeVelocity{0.0f};        // the other body's velocity minus ours, at the point
   Collider2D* collider = nullptr;     // the other collider
   Body2D* body = nullptr;             // its body (null for a collider without a Body2D)
   Collider2D* ownCollider = nullptr;  // our collider
@@ -64,9 +64,9 @@ struct RaycastHit2D {
   Collider2D* collider = nullptr;  // null: no hit
   Body2D* body = nullptr;
   Vec2 point{0.0f};
-  Vec2 normal{0.0f};        // surface normal at the hit, facing the ray
-  float distance = 0.0f;    // from the ray origin
-  float fraction = 0.0f;    // distance / ray length
+  Vec2 normal{0.0f};      // surface normal at the hit, facing the ray
+  float distance = 0.0f;  // from the ray origin
+  float fraction = 0.0f;  // distance / ray length
   explicit operator bool() const { return collider != nullptr; }
 };
 
@@ -120,13 +120,14 @@ class Physics2D {
                            bool includeTriggers);
   static Collider2D* OverlapCircle(Vec2 center, float radius, std::uint32_t layerMask = kAllLayers);
   static int OverlapPoint(Vec2 point, std::span<Collider2D*> results, std::uint32_t layerMask = kAllLayers);
-  static int OverlapPoint(Vec2 point, std::span<Collider2D*> results, std::uint32_t layerMask, bool includeTriggers);
+  static int OverlapPoint(Vec2 point, std::span<Collider2D*> results, std::uint32_t layerMask,
+                          bool includeTriggers);
   static Collider2D* OverlapPoint(Vec2 point, std::uint32_t layerMask = kAllLayers);
   // Colliders overlapping `collider` (itself excluded).
   static int OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results,
                              std::uint32_t layerMask = kAllLayers);
-  static int OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results, std::uint32_t layerMask,
-                             bool includeTriggers);
+  static int OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results,
+                             std::uint32_t layerMask, bool includeTriggers);
 
   // Loads "Configuration/Physics" again and resets every setting to it (tests, tools).
   static void ReloadSettings();

@@ -23,26 +23,30 @@ class Scene;
 class SceneObject;
 class Transform;
 
-inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+inline b2Vec2 ToB2(Vec2 v) {
+  return {v.x, v.y};
+}
+inline Vec2 FromB2(b2Vec2 v) {
+  return {v.x, v.y};
+}
 
 // One Box2D body: the body of a Body2D, or the static body of a collider without one.
 struct BodyRec {
   b2Body* body = nullptr;
   SceneObject* object = nullptr;  // whose transform the body mirrors
   Transform* transform = nullptr;
-  Body2D* owner = nullptr;        // null for a lone collider's static body
-  ObjectId ownerId;               // the Body2D's or the lone collider's id
+  Body2D* owner = nullptr;  // null for a lone collider's static body
+  ObjectId ownerId;         // the Body2D's or the lone collider's id
   std::vector<Collider2D*> colliders;
-  int childColliders = 0;         // colliders on objects below `object` (placed relative to it)
-  float extent = 0.0f;            // farthest point of its shapes from the body's origin
-  float lastTravel = 0.0f;        // how far it moved in the last step
-  Vec2 lastPos{0.0f};             // pose at the last push or write-back
-  float lastAngle = 0.0f;         // radians, unwrapped
-  b2Rot lastRot{0.0f};            // its rotation, so that write-back needs no sine or cosine
-  int slot = -1;                  // index in WorldImpl::_bodySlots (Box2D user data)
-  int listIndex = -1;             // index in WorldImpl::_bodies
-  std::uint32_t serial = 0;       // creation order, for deterministic ordering
+  int childColliders = 0;    // colliders on objects below `object` (placed relative to it)
+  float extent = 0.0f;       // farthest point of its shapes from the body's origin
+  float lastTravel = 0.0f;   // how far it moved in the last step
+  Vec2 lastPos{0.0f};        // pose at the last push or write-back
+  float lastAngle = 0.0f;    // radians, unwrapped
+  b2Rot lastRot{0.0f};       // its rotation, so that write-back needs no sine or cosine
+  int slot = -1;             // index in WorldImpl::_bodySlots (Box2D user data)
+  int listIndex = -1;        // index in WorldImpl::_bodies
+  std::uint32_t serial = 0;  // creation order, for deterministic ordering
   // MovePosition / MoveRotation for the next step.
   bool hasMoveTarget = false, hasRotationTarget = false, inMoveList = false;
   Vec2 moveTarget{0.0f};
@@ -61,12 +65,19 @@ struct EventSide {
 };
 
 struct PendingEvent {
-  enum Kind : std::uint8_t { CollisionEnter, CollisionExit, CollisionStay, TriggerEnter, TriggerExit, TriggerStay };
+  enum Kind : std::uint8_t {
+    CollisionEnter,
+    CollisionExit,
+    CollisionStay,
+    TriggerEnter,
+    TriggerExit,
+    TriggerStay
+  };
   Kind kind = CollisionEnter;
   bool cancelled = false;
   std::uint8_t pointCount = 0;
-  EventSide a, b;           // collisions: Box2D's fixture A and B; triggers: a is the trigger
-  ObjectId otherBodyKey;    // triggers: the key of b's body (overlaps are counted per body)
+  EventSide a, b;               // collisions: Box2D's fixture A and B; triggers: a is the trigger
+  ObjectId otherBodyKey;        // triggers: the key of b's body (overlaps are counted per body)
   Vec2 relativeVelocity{0.0f};  // b's velocity minus a's
   Vec2 normal{0.0f};            // from a to b
   Vec2 points[2];
@@ -83,7 +94,7 @@ struct PendingEvent {
 // Overlap of a trigger with a body (several colliders of one body count once).
 struct TriggerPair {
   ObjectId trigger;
-  ObjectId otherBody;  // BodyRec::ownerId
+  ObjectId otherBody;       // BodyRec::ownerId
   ObjectId representative;  // a collider of that body inside the trigger, reported in events
   int count = 0;
   std::uint64_t key = 0;
@@ -225,7 +236,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   bool _stayPhase = false;
   int _callbackDepth = 0;  // game callbacks running (Simulate is refused inside them)
   bool _inStep = false;
-  bool _collectStays = false;  // PreSolve records stays (the first round of a step)
+  bool _collectStays = false;   // PreSolve records stays (the first round of a step)
   bool _sparingSweeps = false;  // PostSolve leaves slow bodies out of continuous collision
   float _sweepThreshold = 0.1f;
   float _stepDt = 0.02f;

@@ -61,7 +61,9 @@ PhysicsSettings& PhysicsSettings::Current() {
   return s.settings;
 }
 
-std::uint32_t PhysicsSettings::MatrixVersion() { return Get().matrixVersion; }
+std::uint32_t PhysicsSettings::MatrixVersion() {
+  return Get().matrixVersion;
+}
 
 void PhysicsSettings::SetLayerCollision(int a, int b, bool collide) {
   if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -110,8 +112,14 @@ bool PhysicsSettings::Parse(const std::string& text, PhysicsSettings& out, std::
   for (auto it = root.begin(); it != root.end(); ++it) {
     const std::string& k = it.key();
     if (k.rfind("//", 0) == 0) continue;
-    static const char* known[] = {"gravity",    "velocityIterations",  "positionIterations", "queriesHitTriggers",
-                                  "continuous", "continuousThreshold", "layers",             "ignoredCollisions"};
+    static const char* known[] = {"gravity",
+                                  "velocityIterations",
+                                  "positionIterations",
+                                  "queriesHitTriggers",
+                                  "continuous",
+                                  "continuousThreshold",
+                                  "layers",
+                                  "ignoredCollisions"};
     bool ok = false;
     for (const char* kk : known) ok = ok || k == kk;
     if (!ok) {
@@ -138,10 +146,14 @@ bool PhysicsSettings::Parse(const std::string& text, PhysicsSettings& out, std::
   }
   if (auto it = root.find("continuous"); it != root.end()) {
     const std::string v = it->is_string() ? it->get<std::string>() : "";
-    if (v == "Always") s.continuous = ContinuousMode::Always;
-    else if (v == "Never") s.continuous = ContinuousMode::Never;
-    else if (v == "Adaptive") s.continuous = ContinuousMode::Adaptive;
-    else if (v == "Guarded") s.continuous = ContinuousMode::Guarded;
+    if (v == "Always")
+      s.continuous = ContinuousMode::Always;
+    else if (v == "Never")
+      s.continuous = ContinuousMode::Never;
+    else if (v == "Adaptive")
+      s.continuous = ContinuousMode::Adaptive;
+    else if (v == "Guarded")
+      s.continuous = ContinuousMode::Guarded;
     else {
       error = "continuous: expected \"Always\", \"Never\", \"Adaptive\" or \"Guarded\"";
       return false;
@@ -227,7 +239,8 @@ void PhysicsSettings::Reload() {
     Log::Error("Physics settings: " + error + "; using the built-in layers");
     Defaults(s, names);
   } else if (!Parse(text, s, names, error)) {
-    Log::Error(std::string("Physics settings: ") + kConfigPath + ".json: " + error + "; using the built-in layers");
+    Log::Error(std::string("Physics settings: ") + kConfigPath + ".json: " + error +
+               "; using the built-in layers");
     Defaults(s, names);
   }
   Apply(s, names);

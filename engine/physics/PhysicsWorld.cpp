@@ -13,8 +13,12 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * kPi;
 
-inline std::uintptr_t HandleOf(int slot) { return static_cast<std::uintptr_t>(slot) + 1; }
-inline int SlotOfHandle(std::uintptr_t h) { return static_cast<int>(h) - 1; }
+inline std::uintptr_t HandleOf(int slot) {
+  return static_cast<std::uintptr_t>(slot) + 1;
+}
+inline int SlotOfHandle(std::uintptr_t h) {
+  return static_cast<int>(h) - 1;
+}
 
 // The angle equal to `angle` modulo a full turn that is nearest to `reference`, so that a body's
 // angle never jumps by a turn (hinge limits measure the difference of two body angles).
@@ -251,8 +255,10 @@ void WorldImpl::RefreshFilter(Collider2D& c) {
   if (!c._rec) return;
   const b2Filter f = FilterOf(c);
   for (b2Fixture* fx : c._fixtures) fx->SetFilterData(f);
-  if (c._rec->body->GetType() != b2_staticBody) c._rec->body->SetAwake(true);
-  else WakeContacts(c._rec->body);
+  if (c._rec->body->GetType() != b2_staticBody)
+    c._rec->body->SetAwake(true);
+  else
+    WakeContacts(c._rec->body);
 }
 
 void WorldImpl::WakeContacts(b2Body* body) {
@@ -284,7 +290,8 @@ void WorldImpl::CreateBody(Body2D& body) {
   Vec3 p = rec->transform->Position();
   float angle = math::ZAngle(rec->transform->Rotation()) * kDeg2Rad;
   if (!math::IsFinite(p) || !math::IsFinite(angle)) {
-    Log::Error("Body2D on \"" + rec->object->Name() + "\": its transform holds a non-finite pose; placed at 0");
+    Log::Error("Body2D on \"" + rec->object->Name() +
+               "\": its transform holds a non-finite pose; placed at 0");
     p = Vec3(0.0f);
     angle = 0.0f;
   }
@@ -358,7 +365,8 @@ void WorldImpl::AttachCollider(Collider2D& c) {
     Vec3 p = rec->transform->Position();
     float angle = math::ZAngle(rec->transform->Rotation()) * kDeg2Rad;
     if (!math::IsFinite(p) || !math::IsFinite(angle)) {
-      Log::Error("Collider on \"" + rec->object->Name() + "\": its transform holds a non-finite pose; placed at 0");
+      Log::Error("Collider on \"" + rec->object->Name() +
+                 "\": its transform holds a non-finite pose; placed at 0");
       p = Vec3(0.0f);
       angle = 0.0f;
     }
@@ -623,8 +631,10 @@ bool WorldImpl::BuildFixtures(Collider2D& c) {
     def.filter = filter;
     def.userData.pointer = HandleOf(c._slot);
     f = body->CreateFixture(&def);
-    if (i < fixtures.size()) fixtures[i] = f;
-    else fixtures.push_back(f);
+    if (i < fixtures.size())
+      fixtures[i] = f;
+    else
+      fixtures.push_back(f);
   }
   for (std::size_t k = i; k < fixtures.size(); ++k) body->DestroyFixture(fixtures[k]);
   fixtures.resize(i);
@@ -649,8 +659,10 @@ void WorldImpl::FlushDirtyShapes() {
     const bool shrank = BuildFixtures(*c);
     b2Body* b = c->_rec->body;
     ApplyMassData(*c->_rec);
-    if (shrank) Refit(b, b->GetPosition(), b->GetAngle());
-    else b->SetTransform(b->GetPosition(), b->GetAngle());  // new boxes for shapes that grew
+    if (shrank)
+      Refit(b, b->GetPosition(), b->GetAngle());
+    else
+      b->SetTransform(b->GetPosition(), b->GetAngle());  // new boxes for shapes that grew
     if (b->GetType() != b2_staticBody) b->SetAwake(true);
     WakeContacts(b);
   }
@@ -688,7 +700,8 @@ void WorldImpl::RequestMove(BodyRec& rec) {
 
 bool WorldImpl::Simulate(float dt) {
   if (!(dt > 0.0f) || !(dt <= 1.0f)) {
-    Log::Error("Physics2D.Simulate: the step must be more than 0 and at most 1 second, got " + std::to_string(dt));
+    Log::Error("Physics2D.Simulate: the step must be more than 0 and at most 1 second, got " +
+               std::to_string(dt));
     return false;
   }
   if (_callbackDepth > 0 || _inStep) {
@@ -709,7 +722,8 @@ bool WorldImpl::Simulate(float dt) {
   const PhysicsSettings& s = PhysicsSettings::Current();
   const bool continuous = s.continuous == ContinuousMode::Always ||
                           (s.continuous == ContinuousMode::Adaptive && maxTravel > s.continuousThreshold);
-  if (s.continuous == ContinuousMode::Guarded && maxTravel > s.continuousThreshold) Guard(dt, s.continuousThreshold);
+  if (s.continuous == ContinuousMode::Guarded && maxTravel > s.continuousThreshold)
+    Guard(dt, s.continuousThreshold);
   world.SetContinuousPhysics(continuous);
   stats.continuous = continuous;
   _stays.clear();
@@ -788,7 +802,8 @@ void WorldImpl::PushTransforms(float dt, float& maxTravel) {
         }
       } else if (!rec->reportedBadPose) {
         rec->reportedBadPose = true;
-        Log::Error("Physics: \"" + rec->object->Name() + "\" was moved to a non-finite pose; its body stays where it was");
+        Log::Error("Physics: \"" + rec->object->Name() +
+                   "\" was moved to a non-finite pose; its body stays where it was");
       }
     }
     for (std::size_t ci = 0; (changed || rec->childColliders > 0) && ci < rec->colliders.size(); ++ci) {
@@ -808,8 +823,10 @@ void WorldImpl::PushTransforms(float dt, float& maxTravel) {
     if (shapeChanged) ApplyMassData(*rec);
     if (poseChanged || shapeChanged) {
       ++stats.pushed;
-      if (shrank) Refit(b, ToB2(rec->lastPos), rec->lastAngle);
-      else b->SetTransform(ToB2(rec->lastPos), rec->lastAngle);
+      if (shrank)
+        Refit(b, ToB2(rec->lastPos), rec->lastAngle);
+      else
+        b->SetTransform(ToB2(rec->lastPos), rec->lastAngle);
       if (b->GetType() != b2_staticBody) b->SetAwake(true);
       WakeContacts(b);
     }
@@ -835,7 +852,8 @@ void WorldImpl::ApplyMoves(float dt) {
     r->moveVelocity = r->savedVelocity;
     r->moveAngular = r->savedAngular;
     if (r->hasMoveTarget) r->moveVelocity = (r->moveTarget - FromB2(b->GetPosition())) / dt;
-    if (r->hasRotationTarget) r->moveAngular = (Unwrap(r->rotationTarget, b->GetAngle()) - b->GetAngle()) / dt;
+    if (r->hasRotationTarget)
+      r->moveAngular = (Unwrap(r->rotationTarget, b->GetAngle()) - b->GetAngle()) / dt;
     b->SetLinearVelocity(ToB2(r->moveVelocity));
     b->SetAngularVelocity(r->moveAngular);
     b->SetAwake(true);
@@ -891,7 +909,8 @@ void WorldImpl::Guard(float dt, float threshold) {
       // Box2D grows a moving body's broad-phase box ahead of it by several steps of its motion,
       // so every wall it can reach in this step already has a contact with it.
       for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
-        b2Fixture* f = e->contact->GetFixtureA()->GetBody() == b ? e->contact->GetFixtureB() : e->contact->GetFixtureA();
+        b2Fixture* f =
+            e->contact->GetFixtureA()->GetBody() == b ? e->contact->GetFixtureB() : e->contact->GetFixtureA();
         b2RayCastOutput out;
         if (f->IsSensor() || f->GetBody()->GetType() == b2_dynamicBody || !f->RayCast(&out, in, 0)) continue;
         if (out.fraction < ray.fraction) {
@@ -907,7 +926,7 @@ void WorldImpl::Guard(float dt, float threshold) {
     const float cosn = -b2Dot(dir, ray.normal);
     if (cosn <= 0.0f) continue;
     const float d = ray.fraction * (travel + radius);
-    const float gap = d * cosn - radius;  // between the body's surface and the wall, across it
+    const float gap = d * cosn - radius;   // between the body's surface and the wall, across it
     if (gap < b2_polygonRadius) continue;  // already touching: the solver holds it this step
     const float depth = travel * cosn - gap;
     if (depth <= 0.5f * radius) continue;  // a shallow dip the solver pushes back out of
@@ -938,7 +957,8 @@ void WorldImpl::CatchPassedWalls(float threshold) {
     in.maxFraction = 1.0f;
     WallRay ray;
     for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
-      b2Fixture* f = e->contact->GetFixtureA()->GetBody() == b ? e->contact->GetFixtureB() : e->contact->GetFixtureA();
+      b2Fixture* f =
+          e->contact->GetFixtureA()->GetBody() == b ? e->contact->GetFixtureB() : e->contact->GetFixtureA();
       b2RayCastOutput out;
       if (f->IsSensor() || f->GetBody()->GetType() == b2_dynamicBody || !f->RayCast(&out, in, 0)) continue;
       if (out.fraction < ray.fraction) {
@@ -1113,7 +1133,8 @@ void WorldImpl::PostSolve(b2Contact* c, const b2ContactImpulse*) {
     return;
   const BodyRec* rec = RecOf(body);
   const float extent = rec ? rec->extent : 0.0f;
-  float travel = (body->GetLinearVelocity().Length() + std::fabs(body->GetAngularVelocity()) * extent) * _stepDt;
+  float travel =
+      (body->GetLinearVelocity().Length() + std::fabs(body->GetAngularVelocity()) * extent) * _stepDt;
   if (travel >= _sweepThreshold && c->GetManifold()->pointCount > 0) {
     b2WorldManifold wm;
     c->GetWorldManifold(&wm);
@@ -1128,14 +1149,18 @@ void WorldImpl::PostSolve(b2Contact* c, const b2ContactImpulse*) {
   _unswept.push_back(c);
 }
 
-void WorldImpl::Record(PendingEvent& e) { (_inStep ? _queue : _immediate).push_back(e); }
+void WorldImpl::Record(PendingEvent& e) {
+  (_inStep ? _queue : _immediate).push_back(e);
+}
 
 void WorldImpl::BeginContact(b2Contact* contact) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
   if (fa->IsSensor() || fb->IsSensor()) {
-    if (fa->IsSensor()) TriggerBegin(fa, fb);
-    else TriggerBegin(fb, fa);
+    if (fa->IsSensor())
+      TriggerBegin(fa, fb);
+    else
+      TriggerBegin(fb, fa);
     return;
   }
   Collider2D* A = ColliderOf(fa);
@@ -1154,8 +1179,10 @@ void WorldImpl::EndContact(b2Contact* contact) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
   if (fa->IsSensor() || fb->IsSensor()) {
-    if (fa->IsSensor()) TriggerEnd(fa, fb);
-    else TriggerEnd(fb, fa);
+    if (fa->IsSensor())
+      TriggerEnd(fa, fb);
+    else
+      TriggerEnd(fb, fa);
     return;
   }
   Collider2D* A = ColliderOf(fa);
@@ -1335,9 +1362,12 @@ void WorldImpl::Deliver(const PendingEvent& e) {
         continue;
       if (e.IsExit() && NeverEntered(e, sideIndex, r.id)) continue;
       if (trigger) {
-        if (e.kind == PendingEvent::TriggerEnter) r.component->OnTriggerEnter2D(othC);
-        else if (e.kind == PendingEvent::TriggerExit) r.component->OnTriggerExit2D(othC);
-        else r.component->OnTriggerStay2D(othC);
+        if (e.kind == PendingEvent::TriggerEnter)
+          r.component->OnTriggerEnter2D(othC);
+        else if (e.kind == PendingEvent::TriggerExit)
+          r.component->OnTriggerExit2D(othC);
+        else
+          r.component->OnTriggerStay2D(othC);
       } else {
         // A body destroyed by an earlier recipient must not be handed on.
         if (col.body && !IsAlive(oth.body)) col.body = nullptr;
@@ -1346,9 +1376,12 @@ void WorldImpl::Deliver(const PendingEvent& e) {
           col.contacts[k].body = col.body;
           col.contacts[k].ownBody = col.ownBody;
         }
-        if (e.kind == PendingEvent::CollisionEnter) r.component->OnCollisionEnter2D(col);
-        else if (e.kind == PendingEvent::CollisionExit) r.component->OnCollisionExit2D(col);
-        else r.component->OnCollisionStay2D(col);
+        if (e.kind == PendingEvent::CollisionEnter)
+          r.component->OnCollisionEnter2D(col);
+        else if (e.kind == PendingEvent::CollisionExit)
+          r.component->OnCollisionExit2D(col);
+        else
+          r.component->OnCollisionStay2D(col);
       }
     }
     _frames.pop_back();
@@ -1433,7 +1466,8 @@ void WorldImpl::DeliverImmediate(std::size_t mark, std::size_t cancelledFrom) {
 
 // ---- contacts of one body ----
 
-void WorldImpl::ContactsOf(b2Body* body, const Collider2D* only, std::span<ContactPoint2D> out, int& n) const {
+void WorldImpl::ContactsOf(b2Body* body, const Collider2D* only, std::span<ContactPoint2D> out,
+                           int& n) const {
   for (b2ContactEdge* ce = body->GetContactList(); ce && n < static_cast<int>(out.size()); ce = ce->next) {
     b2Contact* c = ce->contact;
     if (!c->IsTouching() || !c->IsEnabled()) continue;
@@ -1457,8 +1491,8 @@ void WorldImpl::ContactsOf(b2Body* body, const Collider2D* only, std::span<Conta
       cp.separation = wm.separations[i];
       cp.normalImpulse = m->points[i].normalImpulse;
       cp.tangentImpulse = m->points[i].tangentImpulse;
-      cp.relativeVelocity =
-          FromB2(ob->GetLinearVelocityFromWorldPoint(wm.points[i]) - body->GetLinearVelocityFromWorldPoint(wm.points[i]));
+      cp.relativeVelocity = FromB2(ob->GetLinearVelocityFromWorldPoint(wm.points[i]) -
+                                   body->GetLinearVelocityFromWorldPoint(wm.points[i]));
       cp.collider = oth;
       cp.body = oth->_rec ? oth->_rec->owner : nullptr;
       cp.ownCollider = own;
@@ -1530,7 +1564,8 @@ struct RayCollector final : b2RayCastCallback {
       hits->push_back(h);
       return 1.0f;
     }
-    if (!best || fraction < best.fraction || (fraction == best.fraction && WorldImpl::SerialOf(*c) < bestSerial)) {
+    if (!best || fraction < best.fraction ||
+        (fraction == best.fraction && WorldImpl::SerialOf(*c) < bestSerial)) {
       best = h;
       bestSerial = WorldImpl::SerialOf(*c);
     }
@@ -1540,7 +1575,8 @@ struct RayCollector final : b2RayCastCallback {
 
 }  // namespace
 
-RaycastHit2D WorldImpl::Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t mask, bool triggers) {
+RaycastHit2D WorldImpl::Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t mask,
+                                bool triggers) {
   Vec2 dir;
   if (!ValidRay(origin, direction, distance, dir)) return {};
   PrepareForQuery();
@@ -1668,7 +1704,8 @@ int WorldImpl::OverlapPoint(Vec2 point, std::span<Collider2D*> out, std::uint32_
   return cb.n;
 }
 
-int WorldImpl::OverlapCollider(const Collider2D& c, std::span<Collider2D*> out, std::uint32_t mask, bool triggers) {
+int WorldImpl::OverlapCollider(const Collider2D& c, std::span<Collider2D*> out, std::uint32_t mask,
+                               bool triggers) {
   if (out.empty()) return 0;
   PrepareForQuery();
   if (!c._rec) return 0;
@@ -1698,10 +1735,18 @@ int WorldImpl::OverlapCollider(const Collider2D& c, std::span<Collider2D*> out, 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_unique<WorldImpl>(scene, *this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-Scene& PhysicsWorld::GetScene() const { return _impl->scene; }
-bool PhysicsWorld::Simulate(float dt) { return _impl->Simulate(dt); }
-void PhysicsWorld::SyncTransforms() { _impl->SyncTransforms(); }
-const PhysicsWorld::Stats& PhysicsWorld::GetStats() const { return _impl->stats; }
+Scene& PhysicsWorld::GetScene() const {
+  return _impl->scene;
+}
+bool PhysicsWorld::Simulate(float dt) {
+  return _impl->Simulate(dt);
+}
+void PhysicsWorld::SyncTransforms() {
+  _impl->SyncTransforms();
+}
+const PhysicsWorld::Stats& PhysicsWorld::GetStats() const {
+  return _impl->stats;
+}
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t layerMask,
                                    bool includeTriggers) {
@@ -1711,16 +1756,16 @@ int PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, std::s
                              std::uint32_t layerMask, bool includeTriggers) {
   return _impl->RaycastAll(origin, direction, distance, results, layerMask, includeTriggers);
 }
-int PhysicsWorld::OverlapCircle(Vec2 center, float radius, std::span<Collider2D*> results, std::uint32_t layerMask,
-                                bool includeTriggers) {
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, std::span<Collider2D*> results,
+                                std::uint32_t layerMask, bool includeTriggers) {
   return _impl->OverlapCircle(center, radius, results, layerMask, includeTriggers);
 }
 int PhysicsWorld::OverlapPoint(Vec2 point, std::span<Collider2D*> results, std::uint32_t layerMask,
                                bool includeTriggers) {
   return _impl->OverlapPoint(point, results, layerMask, includeTriggers);
 }
-int PhysicsWorld::OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results, std::uint32_t layerMask,
-                                  bool includeTriggers) {
+int PhysicsWorld::OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results,
+                                  std::uint32_t layerMask, bool includeTriggers) {
   return _impl->OverlapCollider(collider, results, layerMask, includeTriggers);
 }
 

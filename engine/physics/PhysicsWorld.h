@@ -34,7 +34,8 @@ class PhysicsWorld final : public SceneSystem {
   bool Simulate(float dt);
   void SyncTransforms();
 
-  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t layerMask, bool includeTriggers);
+  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t layerMask,
+                       bool includeTriggers);
   int RaycastAll(Vec2 origin, Vec2 direction, float distance, std::span<RaycastHit2D> results,
                  std::uint32_t layerMask, bool includeTriggers);
   int OverlapCircle(Vec2 center, float radius, std::span<Collider2D*> results, std::uint32_t layerMask,
@@ -44,13 +45,13 @@ class PhysicsWorld final : public SceneSystem {
                       bool includeTriggers);
 
   struct Stats {
-    int bodies = 0;        // bodies in the world (static ones of lone colliders included)
-    int awakeBodies = 0;   // awake after the last step
-    int contacts = 0;      // Box2D contacts (touching or not)
-    int events = 0;        // enter and exit events delivered by the last Simulate
-    int stays = 0;         // stay events delivered by the last Simulate
-    int pushed = 0;        // bodies moved by game code and pushed before the last step
-    int caught = 0;        // bodies put back after their centre went into a wall (Guarded mode)
+    int bodies = 0;          // bodies in the world (static ones of lone colliders included)
+    int awakeBodies = 0;     // awake after the last step
+    int contacts = 0;        // Box2D contacts (touching or not)
+    int events = 0;          // enter and exit events delivered by the last Simulate
+    int stays = 0;           // stay events delivered by the last Simulate
+    int pushed = 0;          // bodies moved by game code and pushed before the last step
+    int caught = 0;          // bodies put back after their centre went into a wall (Guarded mode)
     bool continuous = true;  // whether the last step used continuous collision
     std::int64_t steps = 0;
   };

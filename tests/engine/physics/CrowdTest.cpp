@@ -96,7 +96,8 @@ TEST_F(CrowdTest, SingleBallAt40UnitsPerSecondStopsAtAWall) {
     const char* wall;
     float angle;  // direction of travel, degrees from straight down
   };
-  const Case cases[] = {{"drawn", 0}, {"drawn", 30}, {"drawn", -60}, {"level", 0}, {"level", 45}, {"edge", 0}, {"edge", 20}};
+  const Case cases[] = {{"drawn", 0},  {"drawn", 30}, {"drawn", -60}, {"level", 0},
+                        {"level", 45}, {"edge", 0},   {"edge", 20}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.wall) + " at " + std::to_string(k.angle));
     rt.runtime.NewScene("Shot");
@@ -137,7 +138,8 @@ TEST_F(CrowdTest, TwoIdenticalRunsEndIdentically) {
     Steps(40);
     std::vector<Vec3> end;
     for (SceneObject* b : c.balls) end.push_back(b->GetTransform().Position());
-    if (run == 0) first = end;
+    if (run == 0)
+      first = end;
     else
       for (std::size_t i = 0; i < end.size(); ++i) {
         EXPECT_EQ(end[i].x, first[i].x) << i;

@@ -63,11 +63,13 @@ TEST_F(EventsTest, ObjectDestroyedInsideATriggerLeavesItOnceAndHearsNothingMore)
   SceneObject* ball = Ball("Ball", Vec2(0, 3));
   ball->AddComponent<EventLog>();
   Steps(20);
-  ASSERT_EQ((std::vector<std::string>{"Zone.TriggerEnter(Ball)", "Ball.TriggerEnter(Zone)"}), EventLog::Lines());
+  ASSERT_EQ((std::vector<std::string>{"Zone.TriggerEnter(Ball)", "Ball.TriggerEnter(Zone)"}),
+            EventLog::Lines());
   Destroy(ball);
   S().FlushDestroyed();
   Steps(5);
-  EXPECT_EQ((std::vector<std::string>{"Zone.TriggerEnter(Ball)", "Ball.TriggerEnter(Zone)", "Zone.TriggerExit(Ball)"}),
+  EXPECT_EQ((std::vector<std::string>{"Zone.TriggerEnter(Ball)", "Ball.TriggerEnter(Zone)",
+                                      "Zone.TriggerExit(Ball)"}),
             EventLog::Lines());
   // A disabled collider leaves too, and comes back in at the next step once enabled.
   SceneObject* other = Ball("Other", Vec2(0, 0));
@@ -76,7 +78,8 @@ TEST_F(EventsTest, ObjectDestroyedInsideATriggerLeavesItOnceAndHearsNothingMore)
   other->GetComponent<CircleCollider2D>()->SetEnabled(false);
   other->GetComponent<CircleCollider2D>()->SetEnabled(true);
   Steps(1);
-  EXPECT_EQ((std::vector<std::string>{"Zone.TriggerEnter(Other)", "Zone.TriggerExit(Other)", "Zone.TriggerEnter(Other)"}),
+  EXPECT_EQ((std::vector<std::string>{"Zone.TriggerEnter(Other)", "Zone.TriggerExit(Other)",
+                                      "Zone.TriggerEnter(Other)"}),
             std::vector<std::string>(EventLog::Lines().begin() + 3, EventLog::Lines().end()));
 }
 
@@ -86,7 +89,9 @@ TEST_F(EventsTest, ABodyWithSeveralCollidersEntersAndLeavesATriggerOnce) {
   SceneObject* root = Make("Pair", Vec2(0, 3));
   root->AddComponent<Body2D>();
   for (float x : {-0.5f, 0.5f})
-    Make(x < 0 ? "L" : "R", Vec2(x, 3), &root->GetTransform())->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
+    Make(x < 0 ? "L" : "R", Vec2(x, 3), &root->GetTransform())
+        ->AddComponent<CircleCollider2D>()
+        ->SetRadius(0.2f);
   Steps(60);  // falls through the zone
   EXPECT_EQ(zoneLog->enters, 1);
   EXPECT_EQ(zoneLog->exits, 1);

@@ -59,7 +59,8 @@ TEST_F(JointsTest, HingeChainWithAutomaticAnchorsSwitchedOffKeepsItsShape) {
   Steps(100);
   for (std::size_t i = 0; i < c.links.size(); ++i)
     EXPECT_LT(glm::length(Pos(c.links[i]) - drawn[i]), 0.01f) << "link " << i;
-  for (HingeJoint2D* j : c.joints) EXPECT_LT(glm::length(j->WorldAnchor() - j->WorldConnectedAnchor()), 0.01f);
+  for (HingeJoint2D* j : c.joints)
+    EXPECT_LT(glm::length(j->WorldAnchor() - j->WorldConnectedAnchor()), 0.01f);
 }
 
 TEST_F(JointsTest, HingeChainHangsTogetherUnderGravityAndFollowsAScaleChange) {
@@ -67,13 +68,15 @@ TEST_F(JointsTest, HingeChainHangsTogetherUnderGravityAndFollowsAScaleChange) {
   Steps(1);
   for (HingeJoint2D* j : c.joints) j->SetAutoConfigureConnectedAnchor(false);
   Steps(100);
-  for (HingeJoint2D* j : c.joints) EXPECT_LT(glm::length(j->WorldAnchor() - j->WorldConnectedAnchor()), 0.02f);
+  for (HingeJoint2D* j : c.joints)
+    EXPECT_LT(glm::length(j->WorldAnchor() - j->WorldConnectedAnchor()), 0.02f);
   EXPECT_LT(Pos(c.links.back()).y, Pos(c.pin).y) << "the chain hangs from its pin";
   // Shortening a link moves its anchor; the joint is rebuilt and pulls its neighbours along.
   Transform& t = c.links[3]->GetTransform();
   t.SetLocalScale(Vec3(t.LocalScale().x * 0.5f, 1, 1));
   Steps(100);
-  for (HingeJoint2D* j : c.joints) EXPECT_LT(glm::length(j->WorldAnchor() - j->WorldConnectedAnchor()), 0.02f);
+  for (HingeJoint2D* j : c.joints)
+    EXPECT_LT(glm::length(j->WorldAnchor() - j->WorldConnectedAnchor()), 0.02f);
 }
 
 TEST_F(JointsTest, HingeMotorTurnsUntilTheLimit) {

@@ -52,7 +52,9 @@ bool InsidePiece(const ConvexPiece& c, Vec2 p) {
   return true;
 }
 
-float Area(const ConvexPiece& c) { return SignedArea(c.v, static_cast<std::size_t>(c.count)); }
+float Area(const ConvexPiece& c) {
+  return SignedArea(c.v, static_cast<std::size_t>(c.count));
+}
 
 struct OutlineCase {
   const char* name;
@@ -159,10 +161,12 @@ TEST(ConvexDecompositionTest, BandsOfDrawnLinesWithSharpTurnsHoldTheirLine) {
     std::vector<Vec2> points;
   };
   std::vector<Line> lines;
-  lines.push_back({"zigzag", Polyline(150, 0.1f, [](float x) { return std::fabs(std::fmod(x, 2.0f) - 1.0f) * 2.0f; })});
+  lines.push_back(
+      {"zigzag", Polyline(150, 0.1f, [](float x) { return std::fabs(std::fmod(x, 2.0f) - 1.0f) * 2.0f; })});
   lines.push_back({"wave", Polyline(200, 0.08f, [](float x) { return std::sin(x * 1.3f) * 1.5f; })});
   lines.push_back({"V", Polyline(81, 0.1f, [](float x) { return std::fabs(x - 4.0f) * 0.8f; })});
-  lines.push_back({"right angles", {{0, 0}, {0.2f, 0}, {0.4f, 0}, {0.4f, 0.2f}, {0.4f, 0.4f}, {0.6f, 0.4f}, {0.8f, 0.4f}}});
+  lines.push_back({"right angles",
+                   {{0, 0}, {0.2f, 0}, {0.4f, 0}, {0.4f, 0.2f}, {0.4f, 0.4f}, {0.6f, 0.4f}, {0.8f, 0.4f}}});
   ConvexDecomposer dec;
   std::mt19937 rng(11);
   for (const Line& l : lines) {
@@ -206,7 +210,8 @@ std::vector<OutlineCase> BadOutlines() {
   cases.push_back({"all the same point", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}});
   cases.push_back({"closer than the weld distance", {{0, 0}, {0.001f, 0}, {0.001f, 0.001f}, {0, 0.001f}}});
   cases.push_back({"sliver", {{0, 0}, {5, 0}, {10, 0.00002f}}});
-  cases.push_back({"duplicates and a spike", {{0, 0}, {0, 0}, {2, 0}, {2, 2}, {2, 2}, {3, 3}, {2, 2}, {0, 2}}});
+  cases.push_back(
+      {"duplicates and a spike", {{0, 0}, {0, 0}, {2, 0}, {2, 2}, {2, 2}, {3, 3}, {2, 2}, {0, 2}}});
   cases.push_back({"non-finite points", {{0, 0}, {nan, 1}, {2, 0}, {2, 2}, {INFINITY, 0}, {0, 2}}});
   cases.push_back({"bowtie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
   cases.push_back({"touching itself", {{0, 0}, {4, 0}, {4, 2}, {2, 0}, {2, 2}, {0, 2}}});

@@ -12,9 +12,18 @@ TEST_F(SettingsTest, ShippedFileNamesAll32LayersAndTheMatrixTheGameReliesOn) {
   for (auto [name, number] : std::vector<std::pair<const char*, int>>{
            {"Border", 12}, {"SmallBall0", 16}, {"IgnoringBalls", 30}, {"IgnoringBalls2", 31}})
     EXPECT_EQ(Layers::NameToLayer(name), number) << name;
-  const char* names[] = {"SmallBall1",        "BallNotCollidingWithBalls", "ObstacleNotActive", "ObstacleCriticalCollider",
-                         "LassoElement",      "LassoElementBroken",        "Anchor",            "NotDrawingMask",
-                         "AllowDrawingLayer", "Bomb",                      "Rocket",            "Default"};
+  const char* names[] = {"SmallBall1",
+                         "BallNotCollidingWithBalls",
+                         "ObstacleNotActive",
+                         "ObstacleCriticalCollider",
+                         "LassoElement",
+                         "LassoElementBroken",
+                         "Anchor",
+                         "NotDrawingMask",
+                         "AllowDrawingLayer",
+                         "Bomb",
+                         "Rocket",
+                         "Default"};
   for (const char* n : names) EXPECT_GE(Layers::NameToLayer(n), 0) << n;
 
   auto collide = [](const char* a, const char* b) {
@@ -34,7 +43,8 @@ TEST_F(SettingsTest, ShippedFileNamesAll32LayersAndTheMatrixTheGameReliesOn) {
   EXPECT_FALSE(collide("IgnoringBalls2", "SmallBall1"));
   EXPECT_EQ(PhysicsSettings::Current().continuous, ContinuousMode::Guarded);
   for (int a = 0; a < 32; ++a)
-    for (int b = 0; b < 32; ++b) EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(a, b), Physics2D::GetIgnoreLayerCollision(b, a));
+    for (int b = 0; b < 32; ++b)
+      EXPECT_EQ(Physics2D::GetIgnoreLayerCollision(a, b), Physics2D::GetIgnoreLayerCollision(b, a));
 }
 
 TEST_F(SettingsTest, BrokenSettingsAreRefusedWithTheReason) {
