@@ -59,39 +59,13 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
+#include "support/AllocationCounter.h"
 
 namespace {
-bool g_counting = false;
-long g_allocations = 0;
+using cf::test::g_allocations;
+using cf::test::g_counting;
 bool g_verbose = false;
 }  // namespace
-
-// Counting replacements of the global allocation functions (GCC cannot see that the deletes
-// below pair with these news).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -363,7 +337,7 @@ void EngineStep(benchmark::State& state, ContinuousMode mode, bool stays = false
   Log::SetQuiet(true);
   EngineScene s = BuildEngine(snap.layout, 0.3f, mode, stays, &snap, false);
   for (int i = 0; i < 20; ++i) s.world->Simulate(kDt);  // contacts warm up, buffers reach their size
-  const long before = g_allocations;
+  const long long before = g_allocations;
   g_counting = true;
   for (auto _ : state) s.world->Simulate(kDt);
   g_counting = false;
@@ -409,7 +383,7 @@ void BM_Burst(benchmark::State& state) {
     for (int i = 0; i < 25; ++i) s.world->Simulate(kDt);
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-    const long before = g_allocations;
+    const long long before = g_allocations;
     g_counting = true;
     state.ResumeTiming();
     const int ballLayer = Layers::NameToLayer("SmallBall0");
