@@ -4,8 +4,7 @@
 #include "game/feedback/FadeManager.h"
 #include "game/feedback/GameCameraController.h"
 #include "game/feedback/HapticService.h"
-#include "game/feedback/OrthoCamExtendWidth.h"
-#include "game/feedback/PerspectiveCamExtendWidth.h"
+#include "game/feedback/CamExtendWidth.h"
 #include "game/feedback/SoundsManager.h"
 
 namespace cf {

@@ -15,8 +15,7 @@
 #include "game/core/LassoChunk.h"
 #include "game/core/SessionData.h"
 #include "game/feedback/GameCameraController.h"
-#include "game/feedback/OrthoCamExtendWidth.h"
-#include "game/feedback/PerspectiveCamExtendWidth.h"
+#include "game/feedback/CamExtendWidth.h"
 #include "support/TestRuntime.h"
 
 namespace cf {
