@@ -198,6 +198,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   void SideOf(const Collider2D& c, EventSide& side) const;
   void Record(PendingEvent& e);
   void FillContact(b2Contact* contact, PendingEvent& e) const;
+  bool StartContactEvent(b2Contact* contact, bool begins, PendingEvent& e);
   void TriggerBegin(b2Fixture* trigger, b2Fixture* other);
   void TriggerEnd(b2Fixture* trigger, b2Fixture* other);
   void DeliverQueue();

@@ -1153,47 +1153,44 @@ void WorldImpl::Record(PendingEvent& e) {
   (_inStep ? _queue : _immediate).push_back(e);
 }
 
-void WorldImpl::BeginContact(b2Contact* contact) {
+// The solid-contact event that a contact beginning or ending records, with both sides filled in;
+// false when there is none: a trigger overlap (counted per body instead), a collider already gone,
+// or nobody on either side listening to collisions.
+bool WorldImpl::StartContactEvent(b2Contact* contact, bool begins, PendingEvent& e) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();
   if (fa->IsSensor() || fb->IsSensor()) {
-    if (fa->IsSensor())
-      TriggerBegin(fa, fb);
+    b2Fixture* trigger = fa->IsSensor() ? fa : fb;
+    b2Fixture* other = trigger == fa ? fb : fa;
+    if (begins)
+      TriggerBegin(trigger, other);
     else
-      TriggerBegin(fb, fa);
-    return;
+      TriggerEnd(trigger, other);
+    return false;
   }
   Collider2D* A = ColliderOf(fa);
   Collider2D* B = ColliderOf(fb);
-  if (!A || !B) return;
-  if (_inStep && !((ListenMask(*A) | ListenMask(*B)) & 1u)) return;
-  PendingEvent e;
-  e.kind = PendingEvent::CollisionEnter;
+  if (!A || !B) return false;
+  if (_inStep && !((ListenMask(*A) | ListenMask(*B)) & 1u)) return false;
+  e.kind = begins ? PendingEvent::CollisionEnter : PendingEvent::CollisionExit;
   SideOf(*A, e.a);
   SideOf(*B, e.b);
+  return true;
+}
+
+void WorldImpl::BeginContact(b2Contact* contact) {
+  PendingEvent e;
+  if (!StartContactEvent(contact, true, e)) return;
   FillContact(contact, e);
   Record(e);
 }
 
 void WorldImpl::EndContact(b2Contact* contact) {
-  b2Fixture* fa = contact->GetFixtureA();
-  b2Fixture* fb = contact->GetFixtureB();
-  if (fa->IsSensor() || fb->IsSensor()) {
-    if (fa->IsSensor())
-      TriggerEnd(fa, fb);
-    else
-      TriggerEnd(fb, fa);
-    return;
-  }
-  Collider2D* A = ColliderOf(fa);
-  Collider2D* B = ColliderOf(fb);
-  if (!A || !B) return;
-  if (_inStep && !((ListenMask(*A) | ListenMask(*B)) & 1u)) return;
   PendingEvent e;
-  e.kind = PendingEvent::CollisionExit;
-  SideOf(*A, e.a);
-  SideOf(*B, e.b);
-  e.relativeVelocity = FromB2(fb->GetBody()->GetLinearVelocity() - fa->GetBody()->GetLinearVelocity());
+  if (!StartContactEvent(contact, false, e)) return;
+  const b2Body* ba = contact->GetFixtureA()->GetBody();
+  const b2Body* bb = contact->GetFixtureB()->GetBody();
+  e.relativeVelocity = FromB2(bb->GetLinearVelocity() - ba->GetLinearVelocity());
   Record(e);
 }
 
