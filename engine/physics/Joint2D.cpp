@@ -83,22 +83,21 @@ void Joint2D::SetEnableCollision(bool on) {
   _dirty = true;
 }
 
+bool Joint2D::CheckFinite(Vec2 v, const char* what) const {
+  if (math::IsFinite(v)) return true;
+  Log::Error(Type().name + " on \"" + GetObject()->Name() + "\": " + what +
+             " got a non-finite value; ignored");
+  return false;
+}
+
 void Joint2D::SetAnchor(Vec2 a) {
-  if (!math::IsFinite(a)) {
-    Log::Error(Type().name + " on \"" + GetObject()->Name() +
-               "\": SetAnchor got a non-finite value; ignored");
-    return;
-  }
+  if (!CheckFinite(a, "SetAnchor")) return;
   anchor = a;
   _dirty = true;
 }
 
 void Joint2D::SetConnectedAnchor(Vec2 a) {
-  if (!math::IsFinite(a)) {
-    Log::Error(Type().name + " on \"" + GetObject()->Name() +
-               "\": SetConnectedAnchor got a non-finite value; ignored");
-    return;
-  }
+  if (!CheckFinite(a, "SetConnectedAnchor")) return;
   connectedAnchor = a;
   _dirty = true;
 }

@@ -74,6 +74,8 @@ class Joint2D : public Component {
   void MarkDirty() { _dirty = true; }
   b2Joint* Built() const { return _joint; }
   b2Body* GroundBody() const;
+  // False, with an error naming the setter `what`, for a value with a non-finite coordinate.
+  bool CheckFinite(Vec2 v, const char* what) const;
   // Angle of the body relative to the connected body when they were first joined, radians.
   float ReferenceAngle() const { return _referenceAngle; }
 

@@ -2,6 +2,8 @@
 // at run time.
 #include "PhysicsFixture.h"
 
+#include "engine/core/Log.h"
+
 namespace cf::test {
 namespace {
 
@@ -140,6 +142,22 @@ TEST_F(JointsTest, JointEnabledDisabledAndReconnectedAtRunTime) {
   hinge->SetEnabled(true);
   Steps(50);
   EXPECT_NEAR(glm::length(Pos(other)), 0.5f, 0.02f);
+}
+
+TEST_F(JointsTest, NonFiniteAnchorsAreRefusedNamingTheSetter) {
+  SceneObject* ball = Ball("Ball", Vec2(2, 0));
+  auto* rope = ball->AddComponent<DistanceJoint2D>();
+  rope->SetAnchor(Vec2(0.1f, 0));
+  rope->SetConnectedAnchor(Vec2(0, 0));
+  LogCapture log;
+  rope->SetAnchor(Vec2(std::nanf(""), 0));
+  rope->SetConnectedAnchor(Vec2(0, INFINITY));
+  EXPECT_TRUE(log.Contains("DistanceJoint2D on \"Ball\": SetAnchor got a non-finite value; ignored",
+                           LogLevel::Error));
+  EXPECT_TRUE(log.Contains("DistanceJoint2D on \"Ball\": SetConnectedAnchor got a non-finite value; ignored",
+                           LogLevel::Error));
+  EXPECT_EQ(rope->Anchor(), Vec2(0.1f, 0));
+  EXPECT_EQ(rope->ConnectedAnchor(), Vec2(0, 0));
 }
 
 TEST_F(JointsTest, FixedJointHoldsTwoBodiesTogether) {
