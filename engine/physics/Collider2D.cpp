@@ -62,6 +62,12 @@ bool Collider2D::CheckFinite(Vec2 v, const char* what) {
   return CheckFinite(v.x, what) && CheckFinite(v.y, what);
 }
 
+void Collider2D::AssignEdgeRadius(float& edgeRadius, float r) {
+  if (!CheckFinite(r, "SetEdgeRadius")) return;
+  edgeRadius = std::max(0.0f, r);
+  MarkShapeDirty();
+}
+
 void Collider2D::OnEnable() {
   if (!(friction >= 0.0f)) friction = 0.0f;
   bounciness = math::Clamp(bounciness, 0.0f, 1.0f);
@@ -229,9 +235,7 @@ void BoxCollider2D::SetSize(Vec2 s) {
 }
 
 void BoxCollider2D::SetEdgeRadius(float r) {
-  if (!CheckFinite(r, "SetEdgeRadius")) return;
-  edgeRadius = std::max(0.0f, r);
-  MarkShapeDirty();
+  AssignEdgeRadius(edgeRadius, r);
 }
 
 void BoxCollider2D::BuildShapes(const ColliderPlacement& placement, std::vector<ShapeDesc>& out) {
@@ -310,9 +314,7 @@ void EdgeCollider2D::SetPoints(std::span<const Vec2> pts) {
 }
 
 void EdgeCollider2D::SetEdgeRadius(float r) {
-  if (!CheckFinite(r, "SetEdgeRadius")) return;
-  edgeRadius = std::max(0.0f, r);
-  MarkShapeDirty();
+  AssignEdgeRadius(edgeRadius, r);
 }
 
 void EdgeCollider2D::BuildShapes(const ColliderPlacement& placement, std::vector<ShapeDesc>& out) {

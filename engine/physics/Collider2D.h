@@ -102,6 +102,8 @@ class Collider2D : public Component {
 
   // Shape inputs changed: rebuilt before the next step or query.
   void MarkShapeDirty();
+  // SetEdgeRadius of the shapes that have one: `edgeRadius` is the shape's own field.
+  void AssignEdgeRadius(float& edgeRadius, float r);
 
  private:
   friend struct WorldImpl;

@@ -258,6 +258,37 @@ TEST_F(PolygonColliderTest, BadOutlinesNeverReachBox2DAndBallsStillCollide) {
   EXPECT_GT(polys[9]->ShapeCount(), 0) << "the bowtie keeps what it can";
 }
 
+TEST_F(PolygonColliderTest, EdgeRadiusOfBoxesAndEdgesRoundsTheShapeAndRefusesNonFiniteValues) {
+  auto* box = Make("Box", Vec2(0, 0))->AddComponent<BoxCollider2D>();
+  box->SetSize(Vec2(2, 2));
+  auto* edge = Make("Edge", Vec2(10, 0))->AddComponent<EdgeCollider2D>();
+  const Vec2 line[] = {{-1, 0}, {1, 0}};
+  edge->SetPoints(line);
+  const auto check = [](auto* collider, float bareHalfHeight) {
+    SCOPED_TRACE(collider->Type().name);
+    const auto halfHeight = [&] {
+      Vec2 lo, hi;
+      collider->GetBounds(lo, hi);
+      return 0.5f * (hi.y - lo.y);
+    };
+    collider->SetEdgeRadius(-1.0f);
+    EXPECT_EQ(collider->EdgeRadius(), 0.0f);
+    const float bare = halfHeight();
+    EXPECT_NEAR(bare, bareHalfHeight, 0.02f);
+    collider->SetEdgeRadius(0.2f);
+    EXPECT_NEAR(halfHeight(), bare + 0.2f, 1e-5f);
+    LogCapture log;
+    collider->SetEdgeRadius(std::nanf(""));
+    EXPECT_TRUE(log.Contains(collider->Type().name + " on \"" + collider->GetObject()->Name() +
+                                 "\": SetEdgeRadius got a non-finite value; ignored",
+                             LogLevel::Error));
+    EXPECT_EQ(collider->EdgeRadius(), 0.2f);
+    EXPECT_NEAR(halfHeight(), bare + 0.2f, 1e-5f);
+  };
+  check(box, 1.0f);
+  check(edge, 0.0f);
+}
+
 TEST_F(PolygonColliderTest, BallRestsOnADrawnConcaveBandAndDoesNotPassItAt20UnitsPerSecond) {
   // A V-shaped drawn line: a long concave band of 2 x 81 points.
   std::vector<Vec2> line;
