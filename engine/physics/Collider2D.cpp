@@ -68,6 +68,16 @@ void Collider2D::AssignEdgeRadius(float& edgeRadius, float r) {
   MarkShapeDirty();
 }
 
+void Collider2D::AssignPoints(std::vector<Vec2>& points, std::span<const Vec2> pts) {
+  for (const Vec2& p : pts)
+    if (!math::IsFinite(p)) {
+      CheckFinite(p, "SetPoints");
+      return;
+    }
+  points.assign(pts.begin(), pts.end());
+  MarkShapeDirty();
+}
+
 void Collider2D::OnEnable() {
   if (!(friction >= 0.0f)) friction = 0.0f;
   bounciness = math::Clamp(bounciness, 0.0f, 1.0f);
@@ -260,13 +270,7 @@ void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f) {
 }
 
 void PolygonCollider2D::SetPoints(std::span<const Vec2> pts) {
-  for (const Vec2& p : pts)
-    if (!math::IsFinite(p)) {
-      CheckFinite(p, "SetPoints");
-      return;
-    }
-  points.assign(pts.begin(), pts.end());
-  MarkShapeDirty();
+  AssignPoints(points, pts);
 }
 
 void PolygonCollider2D::BuildShapes(const ColliderPlacement& placement, std::vector<ShapeDesc>& out) {
@@ -304,13 +308,7 @@ void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f) {
 }
 
 void EdgeCollider2D::SetPoints(std::span<const Vec2> pts) {
-  for (const Vec2& p : pts)
-    if (!math::IsFinite(p)) {
-      CheckFinite(p, "SetPoints");
-      return;
-    }
-  points.assign(pts.begin(), pts.end());
-  MarkShapeDirty();
+  AssignPoints(points, pts);
 }
 
 void EdgeCollider2D::SetEdgeRadius(float r) {

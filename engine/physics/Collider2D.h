@@ -102,8 +102,10 @@ class Collider2D : public Component {
 
   // Shape inputs changed: rebuilt before the next step or query.
   void MarkShapeDirty();
-  // SetEdgeRadius of the shapes that have one: `edgeRadius` is the shape's own field.
+  // SetEdgeRadius and SetPoints of the shapes that have them, into the shape's own field; an
+  // outline with one non-finite point is refused whole.
   void AssignEdgeRadius(float& edgeRadius, float r);
+  void AssignPoints(std::vector<Vec2>& points, std::span<const Vec2> pts);
 
  private:
   friend struct WorldImpl;

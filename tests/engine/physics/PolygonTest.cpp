@@ -289,6 +289,24 @@ TEST_F(PolygonColliderTest, EdgeRadiusOfBoxesAndEdgesRoundsTheShapeAndRefusesNon
   check(edge, 0.0f);
 }
 
+TEST_F(PolygonColliderTest, PolygonAndEdgeRefuseAWholeOutlineWithANonFinitePoint) {
+  const Vec2 square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Vec2 bad[] = {{0, 0}, {2, 0}, {2, std::nanf("")}, {0, 2}};
+  const auto check = [&](auto* collider) {
+    SCOPED_TRACE(collider->Type().name);
+    collider->SetPoints(square);
+    LogCapture log;
+    collider->SetPoints(bad);
+    EXPECT_TRUE(log.Contains(collider->Type().name + " on \"" + collider->GetObject()->Name() +
+                                 "\": SetPoints got a non-finite value; ignored",
+                             LogLevel::Error));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(collider->Points(), std::vector<Vec2>(std::begin(square), std::end(square)));
+  };
+  check(Make("Polygon", Vec2(0, 0))->AddComponent<PolygonCollider2D>());
+  check(Make("Edge", Vec2(5, 0))->AddComponent<EdgeCollider2D>());
+}
+
 TEST_F(PolygonColliderTest, BallRestsOnADrawnConcaveBandAndDoesNotPassItAt20UnitsPerSecond) {
   // A V-shaped drawn line: a long concave band of 2 x 81 points.
   std::vector<Vec2> line;
