@@ -101,14 +101,20 @@ Wall Band(Vec2 a, Vec2 b) {
   return {{a - left * 0.4f, b - left * 0.4f, b + left * 0.4f, a + left * 0.4f}};
 }
 
+// A floor with its top at y = 0 and two sides `height` tall, all `thickness` thick, around the
+// inner width `inner`; the floor reaches under the sides.
+void AddCup(Layout& l, float inner, float height, float thickness) {
+  l.walls.push_back(Box({0, -0.5f * thickness}, {inner + 2.0f * thickness, thickness}));
+  for (float side : {-1.0f, 1.0f})
+    l.walls.push_back(Box({side * (0.5f * inner + 0.5f * thickness), 0.5f * height}, {thickness, height}));
+}
+
 // A cup (floor and sides 0.8 thick) below a V-shaped funnel, balls in a grid above the funnel.
 Layout FunnelAndCup(int n) {
   Layout l;
   const float w = 0.45f * std::sqrt(static_cast<float>(n)) + 4.0f;  // inner width of the cup
   const float h = static_cast<float>(n) * 0.3f / w + 3.0f;          // tall enough to hold them
-  l.walls.push_back(Box({0, -0.4f}, {w + 1.6f, 0.8f}));
-  l.walls.push_back(Box({-w * 0.5f - 0.4f, h * 0.5f}, {0.8f, h}));
-  l.walls.push_back(Box({w * 0.5f + 0.4f, h * 0.5f}, {0.8f, h}));
+  AddCup(l, w, h, 0.8f);
   const float top = h + 10.0f, opening = std::max(3.0f, w * 0.35f);
   l.walls.push_back(Band({-w * 0.5f - 6.0f, top + 6.0f}, {-opening * 0.5f, top}));
   l.walls.push_back(Band({opening * 0.5f, top}, {w * 0.5f + 6.0f, top + 6.0f}));
@@ -126,9 +132,7 @@ Layout FunnelAndCup(int n) {
 // its floor upwards (to 45 for 1000 balls).
 Layout Container(int n, unsigned seed, bool thrown = false) {
   Layout l;
-  l.walls.push_back(Box({0, -0.25f}, {21, 0.5f}));
-  l.walls.push_back(Box({-10.25f, 30}, {0.5f, 60}));
-  l.walls.push_back(Box({10.25f, 30}, {0.5f, 60}));
+  AddCup(l, 20, 60, 0.5f);
   l.walls.push_back(Band({-10, 14}, {2, 9}));
   l.walls.push_back(Band({-2, 4}, {10, 7}));
   // A loose grid of rows from 28 units up (1000 balls reach 45), shaken a little by the seed.
@@ -232,6 +236,23 @@ class BallContactsWithStays final : public BallContacts {
   int touching = 0;
 };
 
+// A small ball as the game makes one: a body, its circle, and the component that takes its contacts.
+SceneObject* AddBall(Scene& scene, int layer, Vec2 position, float bounce, bool stays = false) {
+  SceneObject* o = scene.CreateObject("Ball");
+  o->SetLayer(layer);
+  o->GetTransform().SetPosition(Vec3(position, 0.0f));
+  o->AddComponent<Body2D>();
+  auto* c = o->AddComponent<CircleCollider2D>();
+  c->SetRadius(kBallRadius);
+  c->SetFriction(kFriction);
+  c->SetBounciness(bounce);
+  if (stays)
+    o->AddComponent<BallContactsWithStays>();
+  else
+    o->AddComponent<BallContacts>();
+  return o;
+}
+
 struct EngineScene {
   std::unique_ptr<Runtime> runtime;
   std::vector<SceneObject*> balls;
@@ -266,11 +287,9 @@ EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool
     poly->SetPoints(w.outline);
   }
   for (std::size_t i = 0; i < l.balls.size(); ++i) {
-    SceneObject* o = scene.CreateObject("Ball");
-    o->SetLayer(ball);
-    o->GetTransform().SetPosition(Vec3(l.balls[i], 0.0f));
+    SceneObject* o = AddBall(scene, ball, l.balls[i], bounce, stays);
     if (from) o->GetTransform().SetEulerAngles(Vec3(0.0f, 0.0f, from->angle[i] * kRad2Deg));
-    auto* body = o->AddComponent<Body2D>();
+    auto* body = o->GetComponent<Body2D>();
     body->SetUseAutoMass(true);  // density 1, as in the raw world
     if (!sleep) body->SetSleepMode(SleepMode2D::NeverSleep);
     if (!l.velocities.empty()) body->SetVelocity(l.velocities[i]);
@@ -278,14 +297,6 @@ EngineScene BuildEngine(const Layout& l, float bounce, ContinuousMode mode, bool
       body->SetVelocity(from->velocity[i]);
       body->SetAngularVelocity(from->spin[i] * kRad2Deg);
     }
-    auto* c = o->AddComponent<CircleCollider2D>();
-    c->SetRadius(kBallRadius);
-    c->SetFriction(kFriction);
-    c->SetBounciness(bounce);
-    if (stays)
-      o->AddComponent<BallContactsWithStays>();
-    else
-      o->AddComponent<BallContacts>();
     s.balls.push_back(o);
   }
   scene.EndBatch();
@@ -393,14 +404,7 @@ void BM_Burst(benchmark::State& state) {
       for (int k = 0; k < 60; ++k) {
         Vec2 d(u(rng), u(rng));
         if (glm::length(d) > 1.0f) d = glm::normalize(d);
-        SceneObject* o = scene.CreateObject("Ball");
-        o->SetLayer(ballLayer);
-        o->GetTransform().SetPosition(Vec3(Vec2(c) + d * 1.2f, 0.0f));
-        o->AddComponent<Body2D>();
-        auto* col = o->AddComponent<CircleCollider2D>();
-        col->SetRadius(kBallRadius);
-        col->SetBounciness(0.3f);
-        o->AddComponent<BallContacts>();
+        AddBall(scene, ballLayer, Vec2(c) + d * 1.2f, 0.3f);
       }
     }
     for (int step = 0; step < 50; ++step) {
@@ -425,6 +429,19 @@ struct FallResult {
   int inside = 0;
 };
 
+// Counts a ball that ended at `p` in the container: escaped (below its floor or beside it) or inside
+// a wall. True when it escaped.
+bool Tally(const Layout& l, Vec2 p, FallResult& r) {
+  const bool escaped = p.y < 0.0f || std::fabs(p.x) > 10.0f;
+  if (escaped) ++r.escaped;
+  for (const Wall& w : l.walls)
+    if (InsideConvex(w, p)) {
+      ++r.inside;
+      break;
+    }
+  return escaped;
+}
+
 // N balls fall into the container; 100 fixed steps (two Simulate calls each, 4 s of play).
 FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool thrown = false,
                 int fixedSteps = 100) {
@@ -447,16 +464,8 @@ FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool th
   r.p95 = times[static_cast<std::size_t>(0.95 * static_cast<double>(times.size() - 1))];
   for (SceneObject* b : s.balls) {
     const Vec3 p = b->GetTransform().Position();
-    if (p.y < 0.0f || std::fabs(p.x) > 10.0f) {
-      ++r.escaped;
-      if (g_verbose)
-        std::printf("  seed %u: ball %s lost at %.2f, %.2f\n", seed, b->Name().c_str(), p.x, p.y);
-    }
-    for (const Wall& w : l.walls)
-      if (InsideConvex(w, Vec2(p.x, p.y))) {
-        ++r.inside;
-        break;
-      }
+    if (Tally(l, Vec2(p.x, p.y), r) && g_verbose)
+      std::printf("  seed %u: ball %s lost at %.2f, %.2f\n", seed, b->Name().c_str(), p.x, p.y);
   }
   return r;
 }
@@ -476,15 +485,7 @@ FallResult FallRaw(int n, unsigned seed, float bounce, bool thrown = false, bool
   }
   FallResult r;
   r.msPerFixedStep = total / fixedSteps;
-  for (b2Body* b : s.balls) {
-    const b2Vec2 p = b->GetPosition();
-    if (p.y < 0.0f || std::fabs(p.x) > 10.0f) ++r.escaped;
-    for (const Wall& w : l.walls)
-      if (InsideConvex(w, Vec2(p.x, p.y))) {
-        ++r.inside;
-        break;
-      }
-  }
+  for (b2Body* b : s.balls) Tally(l, Vec2(b->GetPosition().x, b->GetPosition().y), r);
   return r;
 }
 
@@ -506,34 +507,14 @@ void BM_FixedStep(benchmark::State& state) {
 }
 
 // The same 500 steps (10 s of simulated time) from the same pile, each repetition from the start.
-BENCHMARK(BM_Box2DRaw)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Iterations(500)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStep)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Iterations(500)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStepWithStays)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Iterations(500)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineStepGuarded)
-    ->Arg(250)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Iterations(500)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond);
+void SettledPile(benchmark::internal::Benchmark* b) {
+  b->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Box2DRaw)->Apply(SettledPile);
+BENCHMARK(BM_EngineStep)->Apply(SettledPile);
+BENCHMARK(BM_EngineStepWithStays)->Apply(SettledPile);
+BENCHMARK(BM_EngineStepGuarded)->Apply(SettledPile);
 BENCHMARK(BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FixedStep)
     ->Arg(250)
