@@ -49,7 +49,6 @@ using cf::test::g_counting;
 
 }  // namespace
 
-
 namespace cf {
 namespace {
 
@@ -147,7 +146,8 @@ class World {
     const auto styles = BallsManager::ObtainSelectedBallStyles();
     const auto& layers = BallLayersUtil::ObtainOnlyBallLayers();
     for (int i = 0; i < count; ++i) {
-      const Vec3 p((i % perRow - perRow / 2) * 1.05f + (i / perRow % 2) * 0.3f, 0.2f + (i / perRow) * 1.06f, 0);
+      const Vec3 p((i % perRow - perRow / 2) * 1.05f + (i / perRow % 2) * 0.3f, 0.2f + (i / perRow) * 1.06f,
+                   0);
       const auto& layer = layers[static_cast<std::size_t>(layout.Range(0, 2))];
       const float scale = layout.Range(0.8f, 1.0f);
       if (bare) {
@@ -204,8 +204,12 @@ void Resting(benchmark::State& state, bool bare) {
   state.counters["allocs_per_frame"] = benchmark::Counter(double(g_allocations.load()) / frames);
 }
 
-void BM_RestingBalls(benchmark::State& state) { Resting(state, false); }
-void BM_RestingBareBodies(benchmark::State& state) { Resting(state, true); }
+void BM_RestingBalls(benchmark::State& state) {
+  Resting(state, false);
+}
+void BM_RestingBareBodies(benchmark::State& state) {
+  Resting(state, true);
+}
 BENCHMARK(BM_RestingBalls)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_RestingBareBodies)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -218,7 +222,8 @@ void BuildBurst(World& w, std::vector<BigBall*>& bigs) {
   w.Wall(Vec2(9, 2), Vec2(8, 0.6f), 35);
   BigBall::SmallBallsCapacity = 60;
   for (int i = 0; i < 4; ++i) {
-    SceneObject* o = Instantiate(w.scene(), Load("Templates/Balls/BigBall"), Vec3(-6 + 4 * i, 9, 0), Quat(1, 0, 0, 0));
+    SceneObject* o =
+        Instantiate(w.scene(), Load("Templates/Balls/BigBall"), Vec3(-6 + 4 * i, 9, 0), Quat(1, 0, 0, 0));
     o->GetComponent<Body2D>()->SetBodyType(BodyType2D::Kinematic);
     bigs.push_back(o->GetComponent<BigBall>());
   }
@@ -260,11 +265,13 @@ void Summary() {
     const FrameCost b = run(true);
     const double gameSide = f.frameUs - b.frameUs;
     std::printf(
-        "  %4d resting balls: frame %.0f us (inside the physics step %.0f us), bare bodies %.0f us (%.0f us); "
+        "  %4d resting balls: frame %.0f us (inside the physics step %.0f us), bare bodies %.0f us (%.0f "
+        "us); "
         "balls' game side %.0f us = %.1f %% of the physics step (outside the step alone: %.0f us); heap "
         "allocations per frame %.2f (bare %.2f); awake bodies %d (bare %d)\n",
         count, f.frameUs, f.physicsUs, b.frameUs, b.physicsUs, gameSide, 100.0 * gameSide / b.physicsUs,
-        (f.frameUs - f.physicsUs) - (b.frameUs - b.physicsUs), f.allocsPerFrame, b.allocsPerFrame, f.awake, b.awake);
+        (f.frameUs - f.physicsUs) - (b.frameUs - b.physicsUs), f.allocsPerFrame, b.allocsPerFrame, f.awake,
+        b.awake);
   }
   {
     World w;
@@ -280,8 +287,9 @@ void Summary() {
     for (auto [name, c] : {std::pair{"swell (0.48 s)", swell}, std::pair{"burst frames (2)", burst},
                            std::pair{"balls growing (0.8 s)", grow}, std::pair{"falling (1 s)", fall},
                            std::pair{"settling (2 s)", settle}})
-      std::printf("    %-24s frame %.0f us, physics %.0f us, outside physics %.0f us, allocations per frame %.1f\n",
-                  name, c.frameUs, c.physicsUs, c.frameUs - c.physicsUs, c.allocsPerFrame);
+      std::printf(
+          "    %-24s frame %.0f us, physics %.0f us, outside physics %.0f us, allocations per frame %.1f\n",
+          name, c.frameUs, c.physicsUs, c.frameUs - c.physicsUs, c.allocsPerFrame);
   }
 }
 

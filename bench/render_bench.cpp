@@ -44,12 +44,14 @@ MeshPtr Tube(Rng& rng, int points, float radius, int sides) {
     const Vec2 n = math::Perpendicular(d);
     for (int s = 0; s < sides; ++s) {
       const float a = 2.0f * kPi * s / sides;
-      v.emplace_back(p.x + n.x * std::cos(a) * radius, p.y + n.y * std::cos(a) * radius, std::sin(a) * radius);
+      v.emplace_back(p.x + n.x * std::cos(a) * radius, p.y + n.y * std::cos(a) * radius,
+                     std::sin(a) * radius);
     }
   }
   for (int k = 0; k + 1 < points; ++k)
     for (int s = 0; s < sides; ++s) {
-      const std::uint32_t a = static_cast<std::uint32_t>(k * sides + s), b = static_cast<std::uint32_t>(k * sides + (s + 1) % sides);
+      const std::uint32_t a = static_cast<std::uint32_t>(k * sides + s),
+                          b = static_cast<std::uint32_t>(k * sides + (s + 1) % sides);
       const std::uint32_t up = static_cast<std::uint32_t>(sides);
       t.insert(t.end(), {a, b, a + up, b, b + up, a + up});
     }
@@ -117,14 +119,17 @@ Window* SharedWindow() {
   static std::unique_ptr<Window> w = [] {
     std::string err;
     auto win = test::OpenOffscreenWindow(540, 960, 0, &err);
-    if (!win) std::fprintf(stderr, "render_bench: %s\n", err.c_str());
-    else std::fprintf(stderr, "render_bench: %s\n", win->Description().c_str());
+    if (!win)
+      std::fprintf(stderr, "render_bench: %s\n", err.c_str());
+    else
+      std::fprintf(stderr, "render_bench: %s\n", win->Description().c_str());
     return win;
   }();
   return w.get();
 }
 
-void Report(benchmark::State& state, double build, double submit, double driver, double raster, int drawCalls) {
+void Report(benchmark::State& state, double build, double submit, double driver, double raster,
+            int drawCalls) {
   const double n = static_cast<double>(state.iterations());
   state.counters["draw_calls"] = drawCalls;
   state.counters["build_ms"] = build / n;

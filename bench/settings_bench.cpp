@@ -46,8 +46,12 @@ void SavedWrite(benchmark::State& state, cf::SettingsSync sync) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_SavedWrite_SyncNormal(benchmark::State& state) { SavedWrite(state, cf::SettingsSync::Normal); }
-void BM_SavedWrite_SyncFull(benchmark::State& state) { SavedWrite(state, cf::SettingsSync::Full); }
+void BM_SavedWrite_SyncNormal(benchmark::State& state) {
+  SavedWrite(state, cf::SettingsSync::Normal);
+}
+void BM_SavedWrite_SyncFull(benchmark::State& state) {
+  SavedWrite(state, cf::SettingsSync::Full);
+}
 
 void BM_SavedWrite_InMemory(benchmark::State& state) {
   auto store = cf::SettingsStore::OpenInMemory();

@@ -41,7 +41,8 @@ std::vector<std::string> Pluvio::CheckDataFiles() {
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!it->is_string()) faults.push_back(file + ": " + it.key() + ": expected a text");
   }
-  if (!english) faults.push_back(Resources::FilePath("Kit/strings.en", ".json") + ": missing (the fallback language)");
+  if (!english)
+    faults.push_back(Resources::FilePath("Kit/strings.en", ".json") + ": missing (the fallback language)");
   return faults;
 }
 

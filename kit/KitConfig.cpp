@@ -18,7 +18,8 @@ class Reader {
     return &*it;
   }
 
-  void Number(const nlohmann::json& parent, const std::string& path, const char* key, double& out, double min) {
+  void Number(const nlohmann::json& parent, const std::string& path, const char* key, double& out,
+              double min) {
     auto it = parent.find(key);
     if (it == parent.end()) return;
     if (!it->is_number()) return Problem(path + key, "expected a number");
@@ -32,7 +33,8 @@ class Reader {
     if (!it->is_boolean()) return Problem(path + key, "expected true or false");
     out = it->get<bool>();
   }
-  void OptionalBool(const nlohmann::json& parent, const std::string& path, const char* key, std::optional<bool>& out) {
+  void OptionalBool(const nlohmann::json& parent, const std::string& path, const char* key,
+                    std::optional<bool>& out) {
     auto it = parent.find(key);
     if (it == parent.end()) return;
     if (it->is_null()) {
@@ -48,7 +50,8 @@ class Reader {
     if (!it->is_string()) return Problem(path + key, "expected a string");
     out = it->get<std::string>();
   }
-  void Strings(const nlohmann::json& parent, const std::string& path, const char* key, std::vector<std::string>& out) {
+  void Strings(const nlohmann::json& parent, const std::string& path, const char* key,
+               std::vector<std::string>& out) {
     auto it = parent.find(key);
     if (it == parent.end()) return;
     std::vector<std::string> list;
@@ -57,27 +60,36 @@ class Reader {
         if (!e.is_string()) return Problem(path + key, "expected an array of strings");
         list.push_back(e.get<std::string>());
       }
-    else return Problem(path + key, "expected an array of strings");
+    else
+      return Problem(path + key, "expected an array of strings");
     out = std::move(list);
   }
-  void Result(const nlohmann::json& parent, const std::string& path, const char* key, Outcome& out, bool allowCancel) {
+  void Result(const nlohmann::json& parent, const std::string& path, const char* key, Outcome& out,
+              bool allowCancel) {
     auto it = parent.find(key);
     if (it == parent.end()) return;
     if (!it->is_string()) return Problem(path + key, "expected a string");
     const std::string text = it->get<std::string>();
-    if (text == "success") out = Outcome::Success;
-    else if (text == "error") out = Outcome::Error;
-    else if (text == "cancelled" && allowCancel) out = Outcome::Cancelled;
-    else Problem(path + key, std::string("expected \"success\"") + (allowCancel ? ", \"cancelled\"" : "") +
-                                 " or \"error\", got \"" + text + "\"");
+    if (text == "success")
+      out = Outcome::Success;
+    else if (text == "error")
+      out = Outcome::Error;
+    else if (text == "cancelled" && allowCancel)
+      out = Outcome::Cancelled;
+    else
+      Problem(path + key, std::string("expected \"success\"") + (allowCancel ? ", \"cancelled\"" : "") +
+                              " or \"error\", got \"" + text + "\"");
   }
   void Reward(const nlohmann::json& parent, const std::string& path, const char* key, bool& earned) {
     auto it = parent.find(key);
     if (it == parent.end()) return;
     const std::string text = it->is_string() ? it->get<std::string>() : std::string();
-    if (text == "earned") earned = true;
-    else if (text == "closed") earned = false;
-    else Problem(path + key, "expected \"earned\" or \"closed\"");
+    if (text == "earned")
+      earned = true;
+    else if (text == "closed")
+      earned = false;
+    else
+      Problem(path + key, "expected \"earned\" or \"closed\"");
   }
 
   void Problem(const std::string& key, const std::string& what) { _problems.push_back(key + ": " + what); }
@@ -196,8 +208,10 @@ std::vector<std::string> ReadKitConfig(const nlohmann::json& root, KitConfig& ou
 
   auto gs = root.find("game_settings");
   if (gs != root.end()) {
-    if (gs->is_object()) out.gameSettings = *gs;
-    else r.Problem("game_settings", "expected an object; the game keeps its defaults");
+    if (gs->is_object())
+      out.gameSettings = *gs;
+    else
+      r.Problem("game_settings", "expected an object; the game keeps its defaults");
   }
   return problems;
 }

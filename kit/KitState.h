@@ -51,8 +51,8 @@ struct KitState {
   double initElapsed = 0;
   PluvioConfig initConfig;
   std::optional<std::thread::id> mainThread;
-  double kitTime = 0;       // unscaled seconds of Update since the state was made
-  std::int64_t runId = 0;   // wall-clock milliseconds when the state was made, tags log lines
+  double kitTime = 0;      // unscaled seconds of Update since the state was made
+  std::int64_t runId = 0;  // wall-clock milliseconds when the state was made, tags log lines
 
   std::vector<std::function<void()>> queue;  // callbacks due on the next Update
 

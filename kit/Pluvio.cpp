@@ -26,7 +26,9 @@ std::uint64_t g_generation = 0;
 // Long headless runs must not grow the in-memory view without end; the file keeps everything.
 constexpr std::size_t kMaxEventsInMemory = 100000;
 
-const char* OutcomeName(bool shown) { return shown ? "shown" : "not shown"; }
+const char* OutcomeName(bool shown) {
+  return shown ? "shown" : "not shown";
+}
 
 void LoadConfigFromFile(KitState& s) {
   s.configLoaded = true;
@@ -61,13 +63,17 @@ void RunAdCompletion(KitState& s) {
 }
 
 // Shows or refuses a full-screen ad; `finish` runs once (from Update) with whether it was shown.
-bool ShowFullScreen(PVAdKind kind, const std::string& place, bool available, std::function<void(bool)> finish) {
+bool ShowFullScreen(PVAdKind kind, const std::string& place, bool available,
+                    std::function<void(bool)> finish) {
   KitState& s = State();
   const char* kindName = kind == PVAdKind::Rewarded ? "rewarded" : "interstitial";
   const bool busy = s.currentAd.has_value();
   const bool shown = s.initialized && available && !busy;
   Log::Info(std::string("[Pluvio] ") + kindName + " at \"" + place + "\": " + OutcomeName(shown) +
-            (shown ? "" : !s.initialized ? " (not initialized)" : busy ? " (another ad is on screen)" : " (no ad loaded)"));
+            (shown            ? ""
+             : !s.initialized ? " (not initialized)"
+             : busy           ? " (another ad is on screen)"
+                              : " (no ad loaded)"));
   if (!shown || s.presentation == PVPresentation::Headless) {
     Later([finish = std::move(finish), shown] { finish(shown); });
     return shown;
@@ -90,7 +96,8 @@ nlohmann::json Call(const char* name) {
 }  // namespace
 
 KitState::KitState() {
-  runId = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  runId = std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::system_clock::now().time_since_epoch())
               .count();
 }
 
@@ -124,7 +131,9 @@ SettingsStore& Storage() {
   return *s.db;
 }
 
-void Later(std::function<void()> fn) { State().queue.push_back(std::move(fn)); }
+void Later(std::function<void()> fn) {
+  State().queue.push_back(std::move(fn));
+}
 
 void Track(nlohmann::json event) {
   KitState& s = State();
@@ -151,7 +160,8 @@ void Track(nlohmann::json event) {
       s.eventsFileFailed = true;
     }
   }
-  if (s.events.size() >= kMaxEventsInMemory) s.events.erase(s.events.begin(), s.events.begin() + kMaxEventsInMemory / 2);
+  if (s.events.size() >= kMaxEventsInMemory)
+    s.events.erase(s.events.begin(), s.events.begin() + kMaxEventsInMemory / 2);
   s.events.push_back(std::move(event));
 }
 
@@ -208,7 +218,8 @@ void Pluvio::init(const PluvioConfig& config) {
   const std::string configured = Config().appKey;
   if (s.initConfig.appKey.empty()) s.initConfig.appKey = configured;
   // The key itself is not logged.
-  if (s.initConfig.appKey.empty()) Log::Error("[Pluvio] init without an app key (none in Kit/config.json either)");
+  if (s.initConfig.appKey.empty())
+    Log::Error("[Pluvio] init without an app key (none in Kit/config.json either)");
   else if (!configured.empty() && s.initConfig.appKey != configured)
     Log::Warning("[Pluvio] the app key passed to init differs from the one in Kit/config.json");
   Log::Info(fmt::format("[Pluvio] init: local stand-in, initialisation takes {} s", Config().initSeconds));
@@ -223,7 +234,9 @@ float Pluvio::initializedProgress() {
   return static_cast<float>(p < 0 ? 0.0 : p > 0.999 ? 0.999 : p);
 }
 
-bool Pluvio::isInitialized() { return State().initialized; }
+bool Pluvio::isInitialized() {
+  return State().initialized;
+}
 
 const nlohmann::json& Pluvio::gameConfig() {
   static const nlohmann::json empty = nlohmann::json::object();
@@ -274,7 +287,9 @@ void Pluvio::trackRewardedOffer(const std::string& place, const std::string& ext
 
 // ---- Premium, rate-app popup, consent, support ----
 
-bool Pluvio::isPremium() { return Storage().GetInt(kit::kKeyPremium, 0) == 1; }
+bool Pluvio::isPremium() {
+  return Storage().GetInt(kit::kKeyPremium, 0) == 1;
+}
 
 void Pluvio::enablePremium() {
   Storage().SetInt(kit::kKeyPremium, 1);
@@ -289,7 +304,9 @@ void Pluvio::disablePremium() {
   Log::Info("[Pluvio] premium off");
 }
 
-bool Pluvio::IsRateAppPopupShown() { return Storage().GetInt(kit::kKeyRateAppPopupShown, 0) == 1; }
+bool Pluvio::IsRateAppPopupShown() {
+  return Storage().GetInt(kit::kKeyRateAppPopupShown, 0) == 1;
+}
 
 void Pluvio::showCustomRateAppPopup(int mode) {
   Log::Info(fmt::format("[Pluvio] rate-app popup (mode {}) recorded as shown", mode));
@@ -308,8 +325,10 @@ std::string Pluvio::OpenSupportPage(const std::string& extra) {
     // Percent-encode everything but the unreserved characters, so `extra` stays one query value.
     std::string encoded;
     for (unsigned char c : extra) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') encoded += static_cast<char>(c);
-      else encoded += fmt::format("%{:02X}", c);
+      if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+        encoded += static_cast<char>(c);
+      else
+        encoded += fmt::format("%{:02X}", c);
     }
     url += (url.find('?') == std::string::npos ? "?extra=" : "&extra=") + encoded;
   }
@@ -358,8 +377,12 @@ void Pluvio::trackChunkStarted(const std::string& name, int sequenceNumber) {
   Track(std::move(e));
 }
 
-void Pluvio::trackChunkCompleted() { Track(kit::Call("trackChunkCompleted")); }
-void Pluvio::trackChunkFailed() { Track(kit::Call("trackChunkFailed")); }
+void Pluvio::trackChunkCompleted() {
+  Track(kit::Call("trackChunkCompleted"));
+}
+void Pluvio::trackChunkFailed() {
+  Track(kit::Call("trackChunkFailed"));
+}
 
 void Pluvio::trackSoftIncome(int amount, int total, const std::string& place) {
   nlohmann::json e = kit::Call("trackSoftIncome");
@@ -377,10 +400,16 @@ void Pluvio::trackSoftOutcome(int amount, int total, const std::string& place) {
   Track(std::move(e));
 }
 
-void Pluvio::trackApplicationLoaded() { Track(kit::Call("trackApplicationLoaded")); }
+void Pluvio::trackApplicationLoaded() {
+  Track(kit::Call("trackApplicationLoaded"));
+}
 
-void Pluvio::trackEvent(const std::string& name) { trackEvent(name, 0, 0, 0, ""); }
-void Pluvio::trackEvent(const std::string& name, const std::string& extra1) { trackEvent(name, 0, extra1, ""); }
+void Pluvio::trackEvent(const std::string& name) {
+  trackEvent(name, 0, 0, 0, "");
+}
+void Pluvio::trackEvent(const std::string& name, const std::string& extra1) {
+  trackEvent(name, 0, extra1, "");
+}
 void Pluvio::trackEvent(const std::string& name, const std::string& extra1, const std::string& extra2) {
   trackEvent(name, 0, extra1, extra2);
 }
@@ -398,8 +427,8 @@ void Pluvio::trackEvent(const std::string& name, std::int64_t param1, const std:
   Track(std::move(e));
 }
 
-void Pluvio::trackEvent(const std::string& name, std::int64_t param1, std::int64_t param2, std::int64_t param3,
-                        const std::string& extra1) {
+void Pluvio::trackEvent(const std::string& name, std::int64_t param1, std::int64_t param2,
+                        std::int64_t param3, const std::string& extra1) {
   nlohmann::json e = kit::Call("trackEvent");
   e["name"] = name;
   e["param1"] = param1;
@@ -414,7 +443,8 @@ void Pluvio::trackEvent(const std::string& name, std::int64_t param1, std::int64
 
 void Pluvio::Update(double unscaledDeltaSeconds) {
   kit::KitState& s = State();
-  if (!s.mainThread) s.mainThread = std::this_thread::get_id();
+  if (!s.mainThread)
+    s.mainThread = std::this_thread::get_id();
   else if (*s.mainThread != std::this_thread::get_id())
     throw std::logic_error("Pluvio::Update called off the main thread");
   const double dt = unscaledDeltaSeconds > 0 ? unscaledDeltaSeconds : 0.0;
@@ -466,8 +496,10 @@ void Pluvio::Reset(PVStorage storage) {
 bool Pluvio::LoadConfigText(const std::string& jsonText, std::string* error) {
   nlohmann::json root = nlohmann::json::parse(jsonText, nullptr, false);
   std::string problem;
-  if (root.is_discarded()) problem = "the kit settings text is not valid JSON";
-  else if (!root.is_object()) problem = "the kit settings text is not a JSON object";
+  if (root.is_discarded())
+    problem = "the kit settings text is not valid JSON";
+  else if (!root.is_object())
+    problem = "the kit settings text is not a JSON object";
   if (!problem.empty()) {
     Log::Error("[Pluvio] " + problem + "; the previous settings stay");
     if (error) *error = problem;
@@ -483,7 +515,9 @@ bool Pluvio::LoadConfigText(const std::string& jsonText, std::string* error) {
   return true;
 }
 
-std::string Pluvio::ConfiguredAppKey() { return Config().appKey; }
+std::string Pluvio::ConfiguredAppKey() {
+  return Config().appKey;
+}
 
 void Pluvio::CompleteInitialization() {
   kit::KitState& s = State();
@@ -491,25 +525,39 @@ void Pluvio::CompleteInitialization() {
   kit::FinishInitialization(s);
 }
 
-void Pluvio::SetPresentation(PVPresentation presentation) { State().presentation = presentation; }
-PVPresentation Pluvio::Presentation() { return State().presentation; }
-bool Pluvio::IsBannerShown() { return State().bannerShown; }
+void Pluvio::SetPresentation(PVPresentation presentation) {
+  State().presentation = presentation;
+}
+PVPresentation Pluvio::Presentation() {
+  return State().presentation;
+}
+bool Pluvio::IsBannerShown() {
+  return State().bannerShown;
+}
 
 const PVAdPlaceholder* Pluvio::CurrentAd() {
   const kit::KitState& s = State();
   return s.currentAd ? &s.currentAd->view : nullptr;
 }
 
-float Pluvio::InterstitialPopupDelay() { return Config().interstitialPopupDelay; }
+float Pluvio::InterstitialPopupDelay() {
+  return Config().interstitialPopupDelay;
+}
 
-const std::vector<nlohmann::json>& Pluvio::TrackedEvents() { return State().events; }
-void Pluvio::ClearTrackedEvents() { State().events.clear(); }
+const std::vector<nlohmann::json>& Pluvio::TrackedEvents() {
+  return State().events;
+}
+void Pluvio::ClearTrackedEvents() {
+  State().events.clear();
+}
 
 std::string Pluvio::EventsLogPath() {
   return State().Persistent() ? PersistentData::FilePath(kit::kEventsLogFile) : std::string();
 }
 
-const std::vector<std::string>& Pluvio::OpenedUrls() { return State().openedUrls; }
+const std::vector<std::string>& Pluvio::OpenedUrls() {
+  return State().openedUrls;
+}
 
 void Pluvio::SimulateNonConfirmedPurchase(const std::string& productId) {
   kit::SeedStoreOnce();

@@ -84,7 +84,8 @@ struct PluvioConfig {
 // a null error means success.
 using PVRewardedCallback = std::function<void(bool rewarded)>;
 using PVInterstitialCallback = std::function<void()>;
-using PVProductsCallback = std::function<void(const std::vector<PVProduct>& products, const PVBillingError* error)>;
+using PVProductsCallback =
+    std::function<void(const std::vector<PVProduct>& products, const PVBillingError* error)>;
 using PVPurchasedProductsCallback =
     std::function<void(const std::vector<std::string>& productIds,
                        const std::vector<PVInAppSubscription>& subscriptions, const PVBillingError* error)>;
@@ -171,8 +172,8 @@ class Pluvio {
   static void trackEvent(const std::string& name, const std::string& extra1, const std::string& extra2);
   static void trackEvent(const std::string& name, std::int64_t param1, const std::string& extra1,
                          const std::string& extra2);
-  static void trackEvent(const std::string& name, std::int64_t param1, std::int64_t param2, std::int64_t param3,
-                         const std::string& extra1);
+  static void trackEvent(const std::string& name, std::int64_t param1, std::int64_t param2,
+                         std::int64_t param3, const std::string& extra1);
 
   // ---- Store (products and prices come from the settings file) ----
   static void GetAvailableProducts(const std::vector<PVProductInfo>& products, PVProductsCallback callback);

@@ -11,13 +11,20 @@ namespace {
 
 const char* TypeName(PVBillingErrorType t) {
   switch (t) {
-    case PVBillingErrorType::Unknown: return "Unknown";
-    case PVBillingErrorType::StoreUnavailable: return "StoreUnavailable";
-    case PVBillingErrorType::UserCancelled: return "UserCancelled";
-    case PVBillingErrorType::ProductUnavailable: return "ProductUnavailable";
-    case PVBillingErrorType::ItemAlreadyOwned: return "ItemAlreadyOwned";
-    case PVBillingErrorType::ItemNotOwned: return "ItemNotOwned";
-    case PVBillingErrorType::DeveloperError: return "DeveloperError";
+    case PVBillingErrorType::Unknown:
+      return "Unknown";
+    case PVBillingErrorType::StoreUnavailable:
+      return "StoreUnavailable";
+    case PVBillingErrorType::UserCancelled:
+      return "UserCancelled";
+    case PVBillingErrorType::ProductUnavailable:
+      return "ProductUnavailable";
+    case PVBillingErrorType::ItemAlreadyOwned:
+      return "ItemAlreadyOwned";
+    case PVBillingErrorType::ItemNotOwned:
+      return "ItemNotOwned";
+    case PVBillingErrorType::DeveloperError:
+      return "DeveloperError";
   }
   return "Unknown";
 }
@@ -48,7 +55,9 @@ bool Contains(const std::vector<std::string>& ids, const std::string& id) {
 
 }  // namespace
 
-std::string PVBillingError::ToString() const { return std::string(TypeName(Type)) + ": " + Message; }
+std::string PVBillingError::ToString() const {
+  return std::string(TypeName(Type)) + ": " + Message;
+}
 
 void Pluvio::GetAvailableProducts(const std::vector<PVProductInfo>& products, PVProductsCallback callback) {
   PVBillingError error;
@@ -89,14 +98,16 @@ void Pluvio::GetNonConfirmedProducts(PVNonConfirmedProductsCallback callback) {
     return;
   }
   std::vector<PVPurchasedProduct> pending;
-  for (const std::string& id : kit::ReadIdList(kit::kKeyPendingProducts)) pending.push_back(PVPurchasedProduct{id});
+  for (const std::string& id : kit::ReadIdList(kit::kKeyPendingProducts))
+    pending.push_back(PVPurchasedProduct{id});
   kit::Later([callback = std::move(callback), pending = std::move(pending)] {
     if (callback) callback(pending, nullptr);
   });
 }
 
-void Pluvio::PurchaseProduct(const PVProductInfo& product, PVPurchaseCallback callback, const PVPurchaseOptions&,
-                             const std::string*, const std::string*, const std::string*) {
+void Pluvio::PurchaseProduct(const PVProductInfo& product, PVPurchaseCallback callback,
+                             const PVPurchaseOptions&, const std::string*, const std::string*,
+                             const std::string*) {
   PVBillingError error;
   bool failed = StoreDown(error);
   const PVProduct* sold = failed ? nullptr : kit::Config().FindProduct(product.Id);
@@ -173,7 +184,8 @@ void Pluvio::RestorePurchases(PVPurchasedProductsCallback callback, PVRestorePop
     error = Error(PVBillingErrorType::Unknown, "the store could not restore purchases (simulated)");
     failed = true;
   }
-  std::vector<std::string> owned = failed ? std::vector<std::string>() : kit::ReadIdList(kit::kKeyOwnedProducts);
+  std::vector<std::string> owned =
+      failed ? std::vector<std::string>() : kit::ReadIdList(kit::kKeyOwnedProducts);
   if (mode == PVRestorePopupDisplayMode::Always || (failed && mode == PVRestorePopupDisplayMode::OnError))
     Log::Info(failed ? "[Pluvio] restore popup: " + error.ToString()
                      : "[Pluvio] restore popup: " + std::to_string(owned.size()) + " purchase(s) restored");

@@ -32,11 +32,15 @@ const nlohmann::json& Table(const std::string& lang) {
   } else {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object()) {
-      Log::Error("[Pluvio] " + Resources::FilePath(path, ".json") + " is not a JSON object of texts; ignored");
+      Log::Error("[Pluvio] " + Resources::FilePath(path, ".json") +
+                 " is not a JSON object of texts; ignored");
     } else {
       for (auto e = j.begin(); e != j.end(); ++e) {
-        if (e->is_string()) table[e.key()] = *e;
-        else Log::Error("[Pluvio] " + Resources::FilePath(path, ".json") + ": \"" + e.key() + "\" is not a text");
+        if (e->is_string())
+          table[e.key()] = *e;
+        else
+          Log::Error("[Pluvio] " + Resources::FilePath(path, ".json") + ": \"" + e.key() +
+                     "\" is not a text");
       }
     }
   }
@@ -48,7 +52,8 @@ std::string PutValuesIn(const std::string& text, const std::string* values[5]) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '4' && text[i + 2] == '}') {
+    if (text[i] == '{' && i + 2 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '4' &&
+        text[i + 2] == '}') {
       out += *values[text[i + 1] - '0'];
       i += 2;
     } else {
@@ -60,8 +65,9 @@ std::string PutValuesIn(const std::string& text, const std::string* values[5]) {
 
 }  // namespace
 
-std::string Pluvio::getLocalizedString(const std::string& key, const std::string& val1, const std::string& val2,
-                                       const std::string& val3, const std::string& val4, const std::string& val5) {
+std::string Pluvio::getLocalizedString(const std::string& key, const std::string& val1,
+                                       const std::string& val2, const std::string& val3,
+                                       const std::string& val4, const std::string& val5) {
   const std::string lang = Language();
   const nlohmann::json* table = &Table(lang);
   auto it = table->find(key);

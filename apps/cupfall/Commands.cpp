@@ -58,7 +58,8 @@ std::string ToJson(const RunResult& r) {
 }
 
 // Gives the host its pointer source: the stored solution of the level or a replay.
-bool AttachPlayback(GameHost& host, int level, bool solution, const std::string& replayFile, std::string& error) {
+bool AttachPlayback(GameHost& host, int level, bool solution, const std::string& replayFile,
+                    std::string& error) {
   if (solution) {
     Solution s;
     std::string file = Resources::FilePath(SolutionPath(level), ".json");
@@ -125,8 +126,10 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   r.simSeconds = host.GameSeconds();
   r.frames = rt.GetClock().frameCount - startFrame;
   ReadCounts(r);
-  if (outcome == LevelEndBanner::Outcome::Win) r.result = "win";
-  else if (outcome == LevelEndBanner::Outcome::Fail) r.result = "fail";
+  if (outcome == LevelEndBanner::Outcome::Win)
+    r.result = "win";
+  else if (outcome == LevelEndBanner::Outcome::Fail)
+    r.result = "fail";
   LevelEndBanner::Ended().Unsubscribe(sub);
   if (!o.recordReplay.empty() && !SaveReplay(o.recordReplay, recorded, error)) return r;
   ok = true;

@@ -127,6 +127,8 @@ bool GameHost::InGameScene() const {
   return _runtime && _runtime->ActiveScene() && _runtime->ActiveScene()->Name() == "Game";
 }
 
-double GameHost::GameSeconds() const { return _gameStart < 0 ? 0.0 : _runtime->GetClock().time - _gameStart; }
+double GameHost::GameSeconds() const {
+  return _gameStart < 0 ? 0.0 : _runtime->GetClock().time - _gameStart;
+}
 
 }  // namespace cf::app

@@ -13,18 +13,18 @@
 namespace cf::app {
 
 struct HostOptions {
-  std::string data;            // --data: another data root
-  std::string profile;         // --profile: the persistent data folder
+  std::string data;               // --data: another data root
+  std::string profile;            // --profile: the persistent data folder
   bool temporaryProfile = false;  // without --profile: a fresh folder removed at exit
-  bool deterministic = false;  // fixed 1/60 s frames, no sleeping
+  bool deterministic = false;     // fixed 1/60 s frames, no sleeping
   std::uint64_t seed = 1;
-  int level = -1;              // start at this level index (stored as the current level)
+  int level = -1;  // start at this level index (stored as the current level)
   bool window = false;
   bool offscreen = false;
   int width = 540;
   int height = 960;
-  std::string safeArea;        // "top,bottom[,left,right]" pixels
-  bool quiet = false;          // keep the log to warnings and errors
+  std::string safeArea;  // "top,bottom[,left,right]" pixels
+  bool quiet = false;    // keep the log to warnings and errors
 };
 
 class GameHost {

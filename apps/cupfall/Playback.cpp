@@ -36,7 +36,9 @@ bool ReadPoint(const json& j, Vec2& p) {
 }
 }  // namespace
 
-std::string SolutionPath(int levelIndex) { return "Solutions/" + std::to_string(levelIndex); }
+std::string SolutionPath(int levelIndex) {
+  return "Solutions/" + std::to_string(levelIndex);
+}
 
 bool LoadSolution(const std::string& file, Solution& out, std::string& error) {
   std::string text;
@@ -76,11 +78,13 @@ bool LoadSolution(const std::string& file, Solution& out, std::string& error) {
       s.points.push_back(p);
     }
     if (sj.contains("hold")) {
-      if (!sj["hold"].is_number() || sj["hold"].get<float>() < 0) return fail(where + ".hold", "expected seconds, 0 or more");
+      if (!sj["hold"].is_number() || sj["hold"].get<float>() < 0)
+        return fail(where + ".hold", "expected seconds, 0 or more");
       s.hold = sj["hold"].get<float>();
     }
     if (sj.contains("step")) {
-      if (!sj["step"].is_number() || sj["step"].get<float>() <= 0.01f) return fail(where + ".step", "expected a step above 0.01");
+      if (!sj["step"].is_number() || sj["step"].get<float>() <= 0.01f)
+        return fail(where + ".step", "expected a step above 0.01");
       s.step = sj["step"].get<float>();
     }
     for (auto it = sj.begin(); it != sj.end(); ++it)

@@ -86,7 +86,8 @@ class ReplayInput final : public InputSource {
 // Passes another source through and writes down what it sends.
 class RecordingInput final : public InputSource {
  public:
-  explicit RecordingInput(std::unique_ptr<InputSource> inner, Replay& into) : _inner(std::move(inner)), _into(into) {}
+  explicit RecordingInput(std::unique_ptr<InputSource> inner, Replay& into)
+      : _inner(std::move(inner)), _into(into) {}
   void Poll(std::int64_t frame, std::vector<PointerEvent>& out) override;
   bool HoverPosition(Vec2& p) const override { return _inner->HoverPosition(p); }
 

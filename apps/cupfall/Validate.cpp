@@ -98,15 +98,16 @@ void CheckSolutions(int levelCount, std::vector<DataFault>& faults) {
       continue;
     }
     if (s.level >= levelCount) {
-      faults.push_back({file + ": level: there is no level " + std::to_string(s.level) + " (the levels list has " +
-                        std::to_string(levelCount) + ")"});
+      faults.push_back({file + ": level: there is no level " + std::to_string(s.level) +
+                        " (the levels list has " + std::to_string(levelCount) + ")"});
       continue;
     }
     solved.insert(s.level);
   }
   for (int i = 0; i < levelCount; ++i)
     if (!solved.count(i))
-      faults.push_back({Resources::FilePath(SolutionPath(i), ".json") + ": missing: every level needs a stored solution"});
+      faults.push_back(
+          {Resources::FilePath(SolutionPath(i), ".json") + ": missing: every level needs a stored solution"});
 }
 
 }  // namespace

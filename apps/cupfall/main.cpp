@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   play->add_option("--safe-area", playHost.safeArea, "Simulate a notch: top,bottom[,left,right] in pixels");
 
   RunOptions run;
-  CLI::App* runCmd = app.add_subcommand("run", "Play a level headless and fast; print one JSON line per level");
+  CLI::App* runCmd =
+      app.add_subcommand("run", "Play a level headless and fast; print one JSON line per level");
   AddCommon(runCmd, run.host);
   runCmd->add_option("--level", run.level, "Level index");
   runCmd->add_flag("--all", run.all, "Every configured level (with --solution)");
@@ -45,13 +46,16 @@ int main(int argc, char** argv) {
   sol->excludes(rep);
   runCmd->add_option("--seed", run.host.seed, "Random seed (default 1)");
   runCmd->add_option("--max-seconds", run.maxSeconds, "Give up after this many simulated seconds");
-  runCmd->add_option("--record-replay", run.recordReplay, "Also write the run's pointer events to a replay file");
+  runCmd->add_option("--record-replay", run.recordReplay,
+                     "Also write the run's pointer events to a replay file");
 
   RenderOptions render;
-  CLI::App* renderCmd = app.add_subcommand("render", "Render a frame of a level at a simulated time to a PNG");
+  CLI::App* renderCmd =
+      app.add_subcommand("render", "Render a frame of a level at a simulated time to a PNG");
   AddCommon(renderCmd, render.run.host);
   renderCmd->add_option("--level", render.run.level, "Level index")->required();
-  auto* rsol = renderCmd->add_flag("--solution", render.run.solution, "Play the stored solution up to that time");
+  auto* rsol =
+      renderCmd->add_flag("--solution", render.run.solution, "Play the stored solution up to that time");
   auto* rrep = renderCmd->add_option("--replay", render.run.replay, "Play a replay up to that time");
   rsol->excludes(rrep);
   renderCmd->add_option("--at", render.at, "Simulated seconds after the level starts (default 5)");
@@ -63,7 +67,8 @@ int main(int argc, char** argv) {
   recordHost.window = true;
   int recordLevel = 0;
   std::string recordOut;
-  CLI::App* recordCmd = app.add_subcommand("record", "Play in the window and write the pointer events to a replay");
+  CLI::App* recordCmd =
+      app.add_subcommand("record", "Play in the window and write the pointer events to a replay");
   AddCommon(recordCmd, recordHost);
   recordCmd->add_option("--level", recordLevel, "Level index")->required();
   recordCmd->add_option("--out", recordOut, "Replay file to write")->required();

@@ -11,7 +11,9 @@
 namespace cf {
 namespace {
 
-Transform& TransformOf(Object& o) { return static_cast<SceneObject&>(o).GetTransform(); }
+Transform& TransformOf(Object& o) {
+  return static_cast<SceneObject&>(o).GetTransform();
+}
 
 template <int Axis>
 void SetLocalPosition(Object& o, float v) {
@@ -31,7 +33,9 @@ void SetLocalEuler(Object& o, float v) {
   e[Axis] = v;
   TransformOf(o).SetLocalEulerAngles(e);
 }
-void SetActive(Object& o, float v) { static_cast<SceneObject&>(o).SetActive(v > 0.5f); }
+void SetActive(Object& o, float v) {
+  static_cast<SceneObject&>(o).SetActive(v > 0.5f);
+}
 
 using PropertyKey = std::pair<std::string, std::string>;
 

@@ -6,7 +6,8 @@ namespace cf {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, Interpolation interpolation)
     : _keys(std::move(keys)), _interpolation(interpolation) {
-  std::stable_sort(_keys.begin(), _keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  std::stable_sort(_keys.begin(), _keys.end(),
+                   [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 float AnimationCurve::Slope(std::size_t i) const {
@@ -28,8 +29,10 @@ float AnimationCurve::Evaluate(float time) const {
   if (span <= 0.0f) return b.value;
   const float u = (time - a.time) / span;
   switch (_interpolation) {
-    case Interpolation::Constant: return a.value;
-    case Interpolation::Linear: return a.value + (b.value - a.value) * u;
+    case Interpolation::Constant:
+      return a.value;
+    case Interpolation::Linear:
+      return a.value + (b.value - a.value) * u;
     case Interpolation::Smooth: {
       const float m0 = Slope(i) * span, m1 = Slope(i + 1) * span;
       const float u2 = u * u, u3 = u2 * u;

@@ -105,18 +105,30 @@ void Animator::SetValue(int hash, AnimatorParameter::Type type, float v, const c
   _values[static_cast<std::size_t>(i)] = v;
 }
 
-void Animator::SetTrigger(int hash) { SetValue(hash, AnimatorParameter::Type::Trigger, 1.0f, "SetTrigger"); }
-void Animator::ResetTrigger(int hash) { SetValue(hash, AnimatorParameter::Type::Trigger, 0.0f, "ResetTrigger"); }
-void Animator::SetBool(int hash, bool v) { SetValue(hash, AnimatorParameter::Type::Bool, v ? 1.0f : 0.0f, "SetBool"); }
-bool Animator::GetBool(int hash) const { return Value(hash, AnimatorParameter::Type::Bool, "GetBool") != 0.0f; }
+void Animator::SetTrigger(int hash) {
+  SetValue(hash, AnimatorParameter::Type::Trigger, 1.0f, "SetTrigger");
+}
+void Animator::ResetTrigger(int hash) {
+  SetValue(hash, AnimatorParameter::Type::Trigger, 0.0f, "ResetTrigger");
+}
+void Animator::SetBool(int hash, bool v) {
+  SetValue(hash, AnimatorParameter::Type::Bool, v ? 1.0f : 0.0f, "SetBool");
+}
+bool Animator::GetBool(int hash) const {
+  return Value(hash, AnimatorParameter::Type::Bool, "GetBool") != 0.0f;
+}
 void Animator::SetInteger(int hash, int v) {
   SetValue(hash, AnimatorParameter::Type::Int, static_cast<float>(v), "SetInteger");
 }
 int Animator::GetInteger(int hash) const {
   return static_cast<int>(Value(hash, AnimatorParameter::Type::Int, "GetInteger"));
 }
-void Animator::SetFloat(int hash, float v) { SetValue(hash, AnimatorParameter::Type::Float, v, "SetFloat"); }
-float Animator::GetFloat(int hash) const { return Value(hash, AnimatorParameter::Type::Float, "GetFloat"); }
+void Animator::SetFloat(int hash, float v) {
+  SetValue(hash, AnimatorParameter::Type::Float, v, "SetFloat");
+}
+float Animator::GetFloat(int hash) const {
+  return Value(hash, AnimatorParameter::Type::Float, "GetFloat");
+}
 bool Animator::IsTriggerSet(const std::string& name) const {
   return Value(AnimatorHash(name), AnimatorParameter::Type::Trigger, "IsTriggerSet") != 0.0f;
 }
@@ -138,7 +150,8 @@ const std::string& Animator::CurrentStateName() const {
 }
 
 bool Animator::IsInState(const std::string& name) const {
-  return _controller && _state >= 0 && _controller->States()[static_cast<std::size_t>(_state)].hash == AnimatorHash(name);
+  return _controller && _state >= 0 &&
+         _controller->States()[static_cast<std::size_t>(_state)].hash == AnimatorHash(name);
 }
 
 float Animator::NormalizedTime() const {
@@ -182,12 +195,24 @@ bool Animator::Holds(const AnimatorTransition& t) const {
     const float v = _values[static_cast<std::size_t>(c.parameter)];
     bool ok = false;
     switch (c.mode) {
-      case AnimatorCondition::Mode::If: ok = v != 0.0f; break;
-      case AnimatorCondition::Mode::IfNot: ok = v == 0.0f; break;
-      case AnimatorCondition::Mode::Greater: ok = v > c.threshold; break;
-      case AnimatorCondition::Mode::Less: ok = v < c.threshold; break;
-      case AnimatorCondition::Mode::Equals: ok = v == c.threshold; break;
-      case AnimatorCondition::Mode::NotEquals: ok = v != c.threshold; break;
+      case AnimatorCondition::Mode::If:
+        ok = v != 0.0f;
+        break;
+      case AnimatorCondition::Mode::IfNot:
+        ok = v == 0.0f;
+        break;
+      case AnimatorCondition::Mode::Greater:
+        ok = v > c.threshold;
+        break;
+      case AnimatorCondition::Mode::Less:
+        ok = v < c.threshold;
+        break;
+      case AnimatorCondition::Mode::Equals:
+        ok = v == c.threshold;
+        break;
+      case AnimatorCondition::Mode::NotEquals:
+        ok = v != c.threshold;
+        break;
     }
     if (!ok) return false;
   }
@@ -223,7 +248,8 @@ double Animator::NextExitTime() const {
 void Animator::Take(int transition) {
   const AnimatorTransition& t = _controller->Transitions()[static_cast<std::size_t>(transition)];
   for (const AnimatorCondition& c : t.conditions)
-    if (_controller->Parameters()[static_cast<std::size_t>(c.parameter)].type == AnimatorParameter::Type::Trigger)
+    if (_controller->Parameters()[static_cast<std::size_t>(c.parameter)].type ==
+        AnimatorParameter::Type::Trigger)
       _values[static_cast<std::size_t>(c.parameter)] = 0.0f;
   Enter(t.to, 0.0);
 }
@@ -325,9 +351,9 @@ void Animator::Bind(int clipIndex) {
     }
     b.set = FindAnimatedProperty(cc.component, cc.property);
     if (!b.set) {
-      Warn("prop" + cc.component + cc.property, "Animator on \"" + GetObject()->Name() + "\": clip \"" + clip.name +
-                                                    "\" animates unknown property " + cc.component + "." +
-                                                    cc.property);
+      Warn("prop" + cc.component + cc.property, "Animator on \"" + GetObject()->Name() + "\": clip \"" +
+                                                    clip.name + "\" animates unknown property " +
+                                                    cc.component + "." + cc.property);
       continue;
     }
     if (cc.component == "Transform" || cc.component == "GameObject") {
@@ -342,9 +368,9 @@ void Animator::Bind(int clipIndex) {
             break;
           }
       if (!found) {
-        Warn("comp" + cc.path + cc.component, "Animator on \"" + GetObject()->Name() + "\": clip \"" + clip.name +
-                                                  "\" animates " + cc.component + " on \"" + cc.path +
-                                                  "\", which has none");
+        Warn("comp" + cc.path + cc.component, "Animator on \"" + GetObject()->Name() + "\": clip \"" +
+                                                  clip.name + "\" animates " + cc.component + " on \"" +
+                                                  cc.path + "\", which has none");
         continue;
       }
       b.target = found->Id();

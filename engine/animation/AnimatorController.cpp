@@ -77,10 +77,14 @@ AnimationClip ParseClip(const std::string& name, const json& j, const std::strin
       auto interp = AnimationCurve::Interpolation::Linear;
       if (c.contains("interpolation")) {
         const std::string s = Text(c["interpolation"], w + ".interpolation");
-        if (s == "Linear") interp = AnimationCurve::Interpolation::Linear;
-        else if (s == "Constant") interp = AnimationCurve::Interpolation::Constant;
-        else if (s == "Smooth") interp = AnimationCurve::Interpolation::Smooth;
-        else throw Bad(w + ".interpolation: \"" + s + "\" is not Linear, Constant or Smooth");
+        if (s == "Linear")
+          interp = AnimationCurve::Interpolation::Linear;
+        else if (s == "Constant")
+          interp = AnimationCurve::Interpolation::Constant;
+        else if (s == "Smooth")
+          interp = AnimationCurve::Interpolation::Smooth;
+        else
+          throw Bad(w + ".interpolation: \"" + s + "\" is not Linear, Constant or Smooth");
       }
       if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
         throw Bad(w + ".keys: expected a non-empty array of [time, value]");
@@ -169,11 +173,16 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
         p.name = it.key();
         p.hash = AnimatorHash(p.name);
         const std::string t = Text(it.value(), "parameters." + p.name);
-        if (t == "trigger") p.type = AnimatorParameter::Type::Trigger;
-        else if (t == "bool") p.type = AnimatorParameter::Type::Bool;
-        else if (t == "int") p.type = AnimatorParameter::Type::Int;
-        else if (t == "float") p.type = AnimatorParameter::Type::Float;
-        else throw Bad("parameters." + p.name + ": \"" + t + "\" is not trigger, bool, int or float");
+        if (t == "trigger")
+          p.type = AnimatorParameter::Type::Trigger;
+        else if (t == "bool")
+          p.type = AnimatorParameter::Type::Bool;
+        else if (t == "int")
+          p.type = AnimatorParameter::Type::Int;
+        else if (t == "float")
+          p.type = AnimatorParameter::Type::Float;
+        else
+          throw Bad("parameters." + p.name + ": \"" + t + "\" is not trigger, bool, int or float");
         c->_parameters.push_back(std::move(p));
       }
     }
@@ -194,7 +203,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
         const json& clip = s["clip"];
         if (clip.is_string()) {
           auto found = clipIndex.find(clip.get<std::string>());
-          if (found == clipIndex.end()) throw Bad(w + ".clip: no clip named \"" + clip.get<std::string>() + "\"");
+          if (found == clipIndex.end())
+            throw Bad(w + ".clip: no clip named \"" + clip.get<std::string>() + "\"");
           st.clip = found->second;
         } else {
           st.clip = static_cast<int>(c->_clips.size());
@@ -242,10 +252,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
             cond.parameter = c->FindParameter(AnimatorHash(pname));
             if (cond.parameter < 0) throw Bad(wc + ": no parameter named \"" + pname + "\"");
             const auto type = c->_parameters[static_cast<std::size_t>(cond.parameter)].type;
-            const bool numeric = type == AnimatorParameter::Type::Int || type == AnimatorParameter::Type::Float;
+            const bool numeric =
+                type == AnimatorParameter::Type::Int || type == AnimatorParameter::Type::Float;
             int comparisons = 0;
             if (cj.contains("is")) {
-              if (type != AnimatorParameter::Type::Bool) throw Bad(wc + ".is: \"" + pname + "\" is not a bool");
+              if (type != AnimatorParameter::Type::Bool)
+                throw Bad(wc + ".is: \"" + pname + "\" is not a bool");
               if (!cj["is"].is_boolean()) throw Bad(wc + ".is: expected true or false");
               cond.mode = cj["is"].get<bool>() ? AnimatorCondition::Mode::If : AnimatorCondition::Mode::IfNot;
               ++comparisons;
@@ -298,6 +310,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
   return c;
 }
 
-void AnimatorController::ClearCache() { Cache().clear(); }
+void AnimatorController::ClearCache() {
+  Cache().clear();
+}
 
 }  // namespace cf

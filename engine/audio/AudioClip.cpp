@@ -34,8 +34,8 @@ AudioClip::AudioClip(std::string path, int sampleRate, int channels, std::vector
   _length = static_cast<double>(_frames) / static_cast<double>(_sampleRate);
 }
 
-std::unique_ptr<AudioClip> AudioClip::FromWav(const std::string& path, const std::vector<unsigned char>& bytes,
-                                              std::string& error) {
+std::unique_ptr<AudioClip> AudioClip::FromWav(const std::string& path,
+                                              const std::vector<unsigned char>& bytes, std::string& error) {
   WavData wav;
   if (!ReadWav(bytes.data(), bytes.size(), wav, error)) return nullptr;
   return std::make_unique<AudioClip>(path, wav.sampleRate, wav.channels, std::move(wav.samples));

@@ -64,7 +64,9 @@ bool SilenceRequested() {
   return audio && (std::strcmp(audio, "off") == 0 || std::strcmp(audio, "0") == 0);
 }
 // OpenAL wants a positive pitch; a paused-looking 0 is the closest it can do.
-float AlPitch(float pitch) { return pitch < 0.001f ? 0.001f : pitch; }
+float AlPitch(float pitch) {
+  return pitch < 0.001f ? 0.001f : pitch;
+}
 }  // namespace
 
 AudioDevice& AudioDevice::Instance() {
@@ -74,7 +76,9 @@ AudioDevice& AudioDevice::Instance() {
 
 AudioDevice::AudioDevice() : _impl(std::make_unique<Impl>()) {}
 
-AudioDevice::~AudioDevice() { Close(); }
+AudioDevice::~AudioDevice() {
+  Close();
+}
 
 bool AudioDevice::HasOutput() {
   if (_impl->context) return true;

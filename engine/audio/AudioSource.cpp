@@ -9,7 +9,9 @@
 
 namespace cf {
 
-AudioSource::AudioSource() { _shots.reserve(kMaxOneShots); }
+AudioSource::AudioSource() {
+  _shots.reserve(kMaxOneShots);
+}
 
 void AudioSource::Describe(Fields<AudioSource>& f) {
   f.Field("clip", &AudioSource::_clip)
@@ -29,9 +31,13 @@ void AudioSource::OnEnable() {
 }
 
 // A disabled or destroyed source falls silent, like a speaker switched off.
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
-double AudioSource::Now() { return Time::Current()->unscaledTime; }
+double AudioSource::Now() {
+  return Time::Current()->unscaledTime;
+}
 
 void AudioSource::Advance() {
   const double now = Now();

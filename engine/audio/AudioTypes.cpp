@@ -3,5 +3,7 @@
 #include "engine/templates/TypeRegistry.h"
 
 namespace cf {
-void RegisterAudioTypes() { RegisterComponent<AudioSource>("AudioSource"); }
+void RegisterAudioTypes() {
+  RegisterComponent<AudioSource>("AudioSource");
+}
 }  // namespace cf

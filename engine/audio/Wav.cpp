@@ -32,7 +32,8 @@ bool ReadWav(const unsigned char* data, std::size_t size, WavData& out, std::str
     const std::size_t chunkSize = U32(chunk + 4);
     const std::size_t body = pos + 8;
     if (chunkSize > size - body) {
-      error = "chunk \"" + std::string(reinterpret_cast<const char*>(chunk), 4) + "\" runs past the end of the file";
+      error = "chunk \"" + std::string(reinterpret_cast<const char*>(chunk), 4) +
+              "\" runs past the end of the file";
       return false;
     }
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
@@ -74,7 +75,8 @@ bool ReadWav(const unsigned char* data, std::size_t size, WavData& out, std::str
         return false;
       }
       const unsigned char* d = data + body;
-      const std::size_t frameBytes = static_cast<std::size_t>(out.channels) * static_cast<std::size_t>(bits / 8);
+      const std::size_t frameBytes =
+          static_cast<std::size_t>(out.channels) * static_cast<std::size_t>(bits / 8);
       const std::size_t frames = chunkSize / frameBytes;
       out.samples.resize(frames * static_cast<std::size_t>(out.channels));
       if (bits == 16) {

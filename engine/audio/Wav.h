@@ -13,7 +13,9 @@ struct WavData {
   int sampleRate = 0;
   int channels = 0;
   std::vector<std::int16_t> samples;  // interleaved, 8-bit files widened to 16 bits
-  std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+  std::size_t Frames() const {
+    return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+  }
 };
 
 // Parses a whole file held in memory. False with `error` set (without the file name) on failure.

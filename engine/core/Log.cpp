@@ -13,9 +13,15 @@ LogLevel g_printLevel = LogLevel::Info;
 bool g_quiet = false;
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
   for (LogCapture* c : Captures()) c->_lines.push_back({level, std::string(text)});
@@ -24,10 +30,16 @@ void Log::Write(LogLevel level, std::string_view text) {
   std::fprintf(stderr, "%s%.*s\n", mark, static_cast<int>(text.size()), text.data());
 }
 
-void Log::SetPrintLevel(LogLevel level) { g_printLevel = level; }
-void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+void Log::SetPrintLevel(LogLevel level) {
+  g_printLevel = level;
+}
+void Log::SetQuiet(bool quiet) {
+  g_quiet = quiet;
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+  Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
   auto& c = Captures();
   c.erase(std::remove(c.begin(), c.end(), this), c.end());

@@ -15,10 +15,14 @@ bool Color::FromHex(const char* text, Color& out) {
     for (int k = 0; k < 2; ++k) {
       char c = text[1 + i * 2 + k];
       unsigned d;
-      if (c >= '0' && c <= '9') d = unsigned(c - '0');
-      else if (c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
-      else return false;
+      if (c >= '0' && c <= '9')
+        d = unsigned(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        d = unsigned(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        d = unsigned(c - 'A' + 10);
+      else
+        return false;
       byte = byte * 16 + d;
     }
     v[i] = byte;
@@ -33,12 +37,25 @@ Color Color::FromHSV(float h, float s, float v, float a) {
   float hp = h * 6.0f;
   float x = c * (1.0f - std::fabs(std::fmod(hp, 2.0f) - 1.0f));
   float r = 0, g = 0, b = 0;
-  if (hp < 1) { r = c; g = x; }
-  else if (hp < 2) { r = x; g = c; }
-  else if (hp < 3) { g = c; b = x; }
-  else if (hp < 4) { g = x; b = c; }
-  else if (hp < 5) { r = x; b = c; }
-  else { r = c; b = x; }
+  if (hp < 1) {
+    r = c;
+    g = x;
+  } else if (hp < 2) {
+    r = x;
+    g = c;
+  } else if (hp < 3) {
+    g = c;
+    b = x;
+  } else if (hp < 4) {
+    g = x;
+    b = c;
+  } else if (hp < 5) {
+    r = x;
+    b = c;
+  } else {
+    r = c;
+    b = x;
+  }
   float m = v - c;
   return {r + m, g + m, b + m, a};
 }
@@ -49,10 +66,16 @@ void Color::ToHSV(float& h, float& s, float& v) const {
   float d = mx - mn;
   v = mx;
   s = mx > 0 ? d / mx : 0;
-  if (d <= 0) { h = 0; return; }
-  if (mx == r) h = std::fmod((g - b) / d, 6.0f);
-  else if (mx == g) h = (b - r) / d + 2.0f;
-  else h = (r - g) / d + 4.0f;
+  if (d <= 0) {
+    h = 0;
+    return;
+  }
+  if (mx == r)
+    h = std::fmod((g - b) / d, 6.0f);
+  else if (mx == g)
+    h = (b - r) / d + 2.0f;
+  else
+    h = (r - g) / d + 4.0f;
   h /= 6.0f;
   if (h < 0) h += 1.0f;
 }
@@ -70,7 +93,9 @@ float DeltaAngle(float current, float target) {
   return d;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+  return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 Vec2 Rotate(Vec2 v, float degrees) {
   float r = degrees * kDeg2Rad;
@@ -78,7 +103,9 @@ Vec2 Rotate(Vec2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-float SignedAngle(Vec2 a, Vec2 b) { return std::atan2(Cross(a, b), glm::dot(a, b)) * kRad2Deg; }
+float SignedAngle(Vec2 a, Vec2 b) {
+  return std::atan2(Cross(a, b), glm::dot(a, b)) * kRad2Deg;
+}
 
 float Angle(Vec2 a, Vec2 b) {
   float d = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
@@ -92,7 +119,9 @@ Vec2 ClampMagnitude(Vec2 v, float maxLength) {
   return v;
 }
 
-Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
+Quat AngleAxis(float degrees, Vec3 axis) {
+  return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
+}
 
 Quat Euler(Vec3 d) {
   Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));

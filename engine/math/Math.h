@@ -50,20 +50,38 @@ struct Color {
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
   }
   friend bool operator!=(const Color& x, const Color& y) { return !(x == y); }
-  friend Color operator*(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+  friend Color operator*(const Color& x, const Color& y) {
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+  }
   friend Color operator*(const Color& x, float k) { return {x.r * k, x.g * k, x.b * k, x.a * k}; }
 };
 
 namespace math {
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
-inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+  return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
+inline Vec2 Lerp(Vec2 a, Vec2 b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
 inline float MoveTowards(float cur, float target, float maxDelta) {
   if (std::fabs(target - cur) <= maxDelta) return target;
   return cur + (target > cur ? maxDelta : -maxDelta);
@@ -74,11 +92,15 @@ inline Vec2 MoveTowards(Vec2 cur, Vec2 target, float maxDelta) {
   if (len <= maxDelta || len == 0.0f) return target;
   return cur + d / len * maxDelta;
 }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }  // 0 counts as positive
+inline float Sign(float v) {
+  return v >= 0.0f ? 1.0f : -1.0f;
+}  // 0 counts as positive
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8);
 }
-inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+inline float Repeat(float t, float length) {
+  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 inline float PingPong(float t, float length) {
   t = Repeat(t, length * 2.0f);
   return length - std::fabs(t - length);
@@ -88,8 +110,12 @@ float DeltaAngle(float current, float target);
 float LerpAngle(float a, float b, float t);
 
 // 2D helpers.
-inline float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-inline Vec2 Perpendicular(Vec2 v) { return {-v.y, v.x}; }  // counter-clockwise
+inline float Cross(Vec2 a, Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+inline Vec2 Perpendicular(Vec2 v) {
+  return {-v.y, v.x};
+}  // counter-clockwise
 Vec2 Rotate(Vec2 v, float degrees);
 // Signed angle from a to b in degrees, counter-clockwise positive.
 float SignedAngle(Vec2 a, Vec2 b);
@@ -108,7 +134,9 @@ Vec2 ClampMagnitude(Vec2 v, float maxLength);
 // Rotations from Euler angles in degrees, applied z first, then x, then y (the usual order of
 // game engines with y up), and back.
 Quat Euler(Vec3 degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+  return Euler(Vec3(x, y, z));
+}
 Vec3 EulerAngles(const Quat& q);
 // Rotation angle about z in degrees, for 2D uses.
 float ZAngle(const Quat& q);
@@ -117,9 +145,15 @@ Quat FromToRotation(Vec3 from, Vec3 to);
 Quat LookRotation(Vec3 forward, Vec3 up = Vec3(0, 1, 0));
 
 // Finite check for values that enter the physics layer or the scene from outside.
-inline bool IsFinite(float v) { return std::isfinite(v); }
-inline bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-inline bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(float v) {
+  return std::isfinite(v);
+}
+inline bool IsFinite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
+inline bool IsFinite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace math
 }  // namespace cf

@@ -8,7 +8,9 @@ std::uint64_t SplitMix(std::uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-inline std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+inline std::uint64_t Rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Rng::Seed(std::uint64_t seed) {
@@ -41,7 +43,9 @@ float Rng::Value() {
   return static_cast<float>(NextU32() >> 8) / 16777215.0f;
 }
 
-float Rng::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
+float Rng::Range(float lo, float hi) {
+  return lo + (hi - lo) * Value();
+}
 
 Vec2 Rng::InsideUnitCircle() {
   for (;;) {

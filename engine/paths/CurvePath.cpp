@@ -49,7 +49,8 @@ void Path::Set(std::vector<Vec3> points, PathType type, bool closed, int samples
     for (std::size_t s = 0; s < segments; ++s) {
       const long i = static_cast<long>(s);
       const Vec3 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-      for (int k = 0; k < per; ++k) _samples.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(k) / per));
+      for (int k = 0; k < per; ++k)
+        _samples.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(k) / per));
     }
     _samples.push_back(closed ? _points[0] : _points[n - 1]);
   }
@@ -67,8 +68,10 @@ float Path::WrapDistance(float d, EndOfPath end) const {
       d = std::fmod(d, _length);
       if (d < 0.0f) d += _length;
       return d;
-    case EndOfPath::Reverse: return math::PingPong(d, _length);
-    case EndOfPath::Stop: return math::Clamp(d, 0.0f, _length);
+    case EndOfPath::Reverse:
+      return math::PingPong(d, _length);
+    case EndOfPath::Stop:
+      return math::Clamp(d, 0.0f, _length);
   }
   return d;
 }
@@ -111,9 +114,13 @@ void CurvePath::Describe(Fields<CurvePath>& f) {
       .Field("samplesPerSegment", &CurvePath::samplesPerSegment);
 }
 
-float CurvePath::ScaleFactor() const { return std::fabs(GetTransform().LossyScale().x); }
+float CurvePath::ScaleFactor() const {
+  return std::fabs(GetTransform().LossyScale().x);
+}
 
-float CurvePath::Length() const { return _path.Length() * ScaleFactor(); }
+float CurvePath::Length() const {
+  return _path.Length() * ScaleFactor();
+}
 
 Vec3 CurvePath::PointAtDistance(float worldDistance, EndOfPath end) const {
   const float s = ScaleFactor();
@@ -126,6 +133,8 @@ Vec3 CurvePath::DirectionAtDistance(float worldDistance, EndOfPath end) const {
   return math::SafeNormalize(GetTransform().TransformVector(local));
 }
 
-Vec3 CurvePath::WorldVertex(int i) const { return GetTransform().TransformPoint(_path.Vertex(i)); }
+Vec3 CurvePath::WorldVertex(int i) const {
+  return GetTransform().TransformPoint(_path.Vertex(i));
+}
 
 }  // namespace cf

@@ -47,7 +47,9 @@ class Path {
   // Unit direction of travel at that distance (zero for an empty path).
   Vec3 DirectionAtDistance(float distance, EndOfPath end = EndOfPath::Loop) const;
   // t in [0, 1] over the whole length.
-  Vec3 PointAtFraction(float t, EndOfPath end = EndOfPath::Stop) const { return PointAtDistance(t * _length, end); }
+  Vec3 PointAtFraction(float t, EndOfPath end = EndOfPath::Stop) const {
+    return PointAtDistance(t * _length, end);
+  }
 
   // Maps a distance to [0, length] by the end rule.
   float WrapDistance(float distance, EndOfPath end) const;
@@ -67,8 +69,9 @@ class Path {
 Vec3 CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t);
 
 // A path placed in a level: its points are local to the object, so moving or turning the object
-// moves the path. Distances are in world units for objects scaled uniformly (the x scale is used). Designer fields: "points" (array of [x, y] or [x, y, z]), "type" ("Polyline" or
-// "CatmullRom"), "closed", "samplesPerSegment".
+// moves the path. Distances are in world units for objects scaled uniformly (the x scale is used). Designer
+// fields: "points" (array of [x, y] or [x, y, z]), "type" ("Polyline" or "CatmullRom"), "closed",
+// "samplesPerSegment".
 class CurvePath : public Component {
  public:
   std::vector<Vec3> points;

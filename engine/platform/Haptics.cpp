@@ -14,18 +14,27 @@ std::unique_ptr<Haptics>& Slot() {
 
 const char* HapticPresetName(HapticPreset preset) {
   switch (preset) {
-    case HapticPreset::Selection: return "Selection";
-    case HapticPreset::Success: return "Success";
-    case HapticPreset::Failure: return "Failure";
-    case HapticPreset::LightImpact: return "LightImpact";
-    case HapticPreset::MediumImpact: return "MediumImpact";
-    case HapticPreset::HeavyImpact: return "HeavyImpact";
-    case HapticPreset::SoftImpact: return "SoftImpact";
+    case HapticPreset::Selection:
+      return "Selection";
+    case HapticPreset::Success:
+      return "Success";
+    case HapticPreset::Failure:
+      return "Failure";
+    case HapticPreset::LightImpact:
+      return "LightImpact";
+    case HapticPreset::MediumImpact:
+      return "MediumImpact";
+    case HapticPreset::HeavyImpact:
+      return "HeavyImpact";
+    case HapticPreset::SoftImpact:
+      return "SoftImpact";
   }
   return "Unknown";
 }
 
-Haptics& Haptics::Instance() { return *Slot(); }
+Haptics& Haptics::Instance() {
+  return *Slot();
+}
 
 std::unique_ptr<Haptics> Haptics::SetInstance(std::unique_ptr<Haptics> haptics) {
   std::unique_ptr<Haptics> previous = std::move(Slot());
@@ -33,6 +42,8 @@ std::unique_ptr<Haptics> Haptics::SetInstance(std::unique_ptr<Haptics> haptics) 
   return previous;
 }
 
-void DesktopHaptics::Play(HapticPreset preset) { Log::Info(std::string("HAPTIC ") + HapticPresetName(preset)); }
+void DesktopHaptics::Play(HapticPreset preset) {
+  Log::Info(std::string("HAPTIC ") + HapticPresetName(preset));
+}
 
 }  // namespace cf

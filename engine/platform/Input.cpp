@@ -47,9 +47,13 @@ PointerInput::~PointerInput() {
   if (g_current == this) g_current = _previous;
 }
 
-PointerInput* PointerInput::Current() { return g_current; }
+PointerInput* PointerInput::Current() {
+  return g_current;
+}
 
-void PointerInput::SetSource(std::unique_ptr<InputSource> source) { _source = std::move(source); }
+void PointerInput::SetSource(std::unique_ptr<InputSource> source) {
+  _source = std::move(source);
+}
 
 ScriptedInput& PointerInput::UseScript() {
   auto s = std::make_unique<ScriptedInput>();
@@ -97,10 +101,18 @@ void PointerInput::Accept(const PointerEvent& e) {
   _events.push_back(e);
 }
 
-bool Input::GetMouseButton(int button) { return button == 0 && g_current && g_current->Pressed(); }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && g_current && g_current->PressedThisFrame(); }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && g_current && g_current->ReleasedThisFrame(); }
-Vec2 Input::PointerPosition() { return g_current ? g_current->Position() : Vec2(0.0f); }
+bool Input::GetMouseButton(int button) {
+  return button == 0 && g_current && g_current->Pressed();
+}
+bool Input::GetMouseButtonDown(int button) {
+  return button == 0 && g_current && g_current->PressedThisFrame();
+}
+bool Input::GetMouseButtonUp(int button) {
+  return button == 0 && g_current && g_current->ReleasedThisFrame();
+}
+Vec2 Input::PointerPosition() {
+  return g_current ? g_current->Position() : Vec2(0.0f);
+}
 Vec3 Input::MousePosition() {
   Vec2 p = PointerPosition();
   return {p.x, p.y, 0.0f};

@@ -46,7 +46,8 @@ bool PersistentData::EnsureExists(std::string* error) {
   if (std::filesystem::is_directory(dir, ec)) return true;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir)) {
-    if (error) *error = "cannot create the data folder " + dir + ": " + (ec ? ec.message() : "not a directory");
+    if (error)
+      *error = "cannot create the data folder " + dir + ": " + (ec ? ec.message() : "not a directory");
     return false;
   }
   return true;

@@ -26,8 +26,12 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }
 }  // namespace
 
-const std::string& Resources::Root() { return RootStorage(); }
-void Resources::SetRoot(const std::string& dir) { RootStorage() = dir; }
+const std::string& Resources::Root() {
+  return RootStorage();
+}
+void Resources::SetRoot(const std::string& dir) {
+  RootStorage() = dir;
+}
 
 bool Resources::IsSafePath(const std::string& path) {
   if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) return false;
@@ -74,15 +78,16 @@ bool Resources::ReadText(const std::string& path, const std::string& extension, 
   return true;
 }
 
-bool Resources::ReadBytes(const std::string& path, const std::string& extension, std::vector<unsigned char>& out,
-                          std::string& error) {
+bool Resources::ReadBytes(const std::string& path, const std::string& extension,
+                          std::vector<unsigned char>& out, std::string& error) {
   std::string text;
   if (!ReadText(path, extension, text, error)) return false;
   out.assign(text.begin(), text.end());
   return true;
 }
 
-static std::vector<std::string> ListImpl(const std::string& folder, const std::string& extension, bool recursive) {
+static std::vector<std::string> ListImpl(const std::string& folder, const std::string& extension,
+                                         bool recursive) {
   std::vector<std::string> out;
   std::string base = folder;
   while (!base.empty() && base.back() == '/') base.pop_back();

@@ -22,9 +22,10 @@ class Resources {
   static std::string FilePath(const std::string& path, const std::string& extension = "");
   static bool Exists(const std::string& path, const std::string& extension = "");
   // Reads the whole file; false with `error` set (naming the file) on failure.
-  static bool ReadText(const std::string& path, const std::string& extension, std::string& out, std::string& error);
-  static bool ReadBytes(const std::string& path, const std::string& extension, std::vector<unsigned char>& out,
-                        std::string& error);
+  static bool ReadText(const std::string& path, const std::string& extension, std::string& out,
+                       std::string& error);
+  static bool ReadBytes(const std::string& path, const std::string& extension,
+                        std::vector<unsigned char>& out, std::string& error);
   // Resource paths (without extension) of the files directly in `folder` that end in `extension`,
   // sorted by name.
   static std::vector<std::string> List(const std::string& folder, const std::string& extension);

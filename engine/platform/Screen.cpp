@@ -18,8 +18,12 @@ ScreenState& State() {
 }
 }  // namespace
 
-int Screen::Width() { return State().width; }
-int Screen::Height() { return State().height; }
+int Screen::Width() {
+  return State().width;
+}
+int Screen::Height() {
+  return State().height;
+}
 
 void Screen::SetSize(int width, int height) {
   ScreenState& s = State();
@@ -41,11 +45,14 @@ ScreenRect Screen::SafeArea() {
   return ScreenRect{left, bottom, w - left - right, h - bottom - top};
 }
 
-const SafeAreaInsets& Screen::Insets() { return State().insets; }
+const SafeAreaInsets& Screen::Insets() {
+  return State().insets;
+}
 
 void Screen::SetSafeAreaInsets(const SafeAreaInsets& insets) {
   auto clean = [](float v) { return math::IsFinite(v) && v > 0.0f ? v : 0.0f; };
-  State().insets = SafeAreaInsets{clean(insets.top), clean(insets.bottom), clean(insets.left), clean(insets.right)};
+  State().insets =
+      SafeAreaInsets{clean(insets.top), clean(insets.bottom), clean(insets.left), clean(insets.right)};
 }
 
 bool Screen::ParseSafeArea(const std::string& text, SafeAreaInsets& out, std::string& error) {
@@ -59,7 +66,8 @@ bool Screen::ParseSafeArea(const std::string& text, SafeAreaInsets& out, std::st
     errno = 0;
     float v = std::strtof(begin, &end);
     if (part.empty() || end == begin || *end != '\0' || errno != 0 || !math::IsFinite(v) || v < 0.0f) {
-      error = "--safe-area: \"" + text + "\" is not a list of pixel insets (expected top,bottom or top,bottom,left,right)";
+      error = "--safe-area: \"" + text +
+              "\" is not a list of pixel insets (expected top,bottom or top,bottom,left,right)";
       return false;
     }
     values.push_back(v);
@@ -75,8 +83,12 @@ bool Screen::ParseSafeArea(const std::string& text, SafeAreaInsets& out, std::st
   return true;
 }
 
-float Screen::Dpi() { return State().dpi; }
-void Screen::SetDpi(float dpi) { State().dpi = math::IsFinite(dpi) && dpi > 0.0f ? dpi : 160.0f; }
+float Screen::Dpi() {
+  return State().dpi;
+}
+void Screen::SetDpi(float dpi) {
+  State().dpi = math::IsFinite(dpi) && dpi > 0.0f ? dpi : 160.0f;
+}
 
 Event<int, int>& Screen::SizeChanged() {
   static Event<int, int> e;

@@ -41,7 +41,9 @@ class Statement {
   sqlite3_stmt* _stmt = nullptr;
 };
 
-std::string DbError(sqlite3* db) { return db ? std::string(sqlite3_errmsg(db)) : std::string("out of memory"); }
+std::string DbError(sqlite3* db) {
+  return db ? std::string(sqlite3_errmsg(db)) : std::string("out of memory");
+}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -185,8 +187,10 @@ class SqliteSettingsStore final : public SettingsStore {
     }
     // A failed COMMIT may or may not have rolled back; either way the cache is the truth now.
     WriteFailed("save");
-    if (sqlite3_get_autocommit(_db)) _inTransaction = false;
-    else RollBack();
+    if (sqlite3_get_autocommit(_db))
+      _inTransaction = false;
+    else
+      RollBack();
     _needsResync = true;
     RecoverIfDamaged(rc);
   }
@@ -249,13 +253,17 @@ class SqliteSettingsStore final : public SettingsStore {
           _cache[key] = Value(static_cast<int>(v));
           break;
         }
-        case SQLITE_FLOAT: _cache[key] = Value(static_cast<float>(sqlite3_column_double(s, 1))); break;
+        case SQLITE_FLOAT:
+          _cache[key] = Value(static_cast<float>(sqlite3_column_double(s, 1)));
+          break;
         case SQLITE_TEXT: {
           const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
           _cache[key] = Value(std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1))));
           break;
         }
-        default: Log::Warning("Settings key \"" + key + "\" holds a value of no known type; ignored"); break;
+        default:
+          Log::Warning("Settings key \"" + key + "\" holds a value of no known type; ignored");
+          break;
       }
     }
     sqlite3_finalize(s);
@@ -283,8 +291,10 @@ class SqliteSettingsStore final : public SettingsStore {
   }
 
   static void BindValue(sqlite3_stmt* s, const Value& v) {
-    if (const int* i = std::get_if<int>(&v)) sqlite3_bind_int(s, 2, *i);
-    else if (const float* f = std::get_if<float>(&v)) sqlite3_bind_double(s, 2, static_cast<double>(*f));
+    if (const int* i = std::get_if<int>(&v))
+      sqlite3_bind_int(s, 2, *i);
+    else if (const float* f = std::get_if<float>(&v))
+      sqlite3_bind_double(s, 2, static_cast<double>(*f));
     else {
       const std::string& t = std::get<std::string>(v);
       sqlite3_bind_text(s, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
@@ -293,8 +303,10 @@ class SqliteSettingsStore final : public SettingsStore {
 
   void Write(const std::string& key, Value value) {
     auto it = _cache.find(key);
-    if (it == _cache.end()) it = _cache.emplace(key, std::move(value)).first;
-    else it->second = std::move(value);
+    if (it == _cache.end())
+      it = _cache.emplace(key, std::move(value)).first;
+    else
+      it->second = std::move(value);
     if (!WritableNow()) return;
     sqlite3_stmt* s = _upsert.get();
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -350,8 +362,9 @@ class SqliteSettingsStore final : public SettingsStore {
     Close();
     std::string aside, moveError;
     if (!MoveAside(_path, aside, moveError)) {
-      Log::Error("Settings database " + _path + " is damaged (" + reason + ") and could not be moved aside (" +
-                 moveError + "); settings are kept in memory for this run");
+      Log::Error("Settings database " + _path + " is damaged (" + reason +
+                 ") and could not be moved aside (" + moveError +
+                 "); settings are kept in memory for this run");
       return;
     }
     Log::Error("Settings database " + _path + " is damaged (" + reason + "); moved it aside to " + aside);
@@ -409,8 +422,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path, Sett
   if (store->Damaged() && FileExists(path)) {
     std::string aside, moveError;
     if (MoveAside(path, aside, moveError)) {
-      Log::Error("Settings database " + path + " is damaged or not a database (" + error + "); moved it aside to " +
-                 aside + " and starting from defaults");
+      Log::Error("Settings database " + path + " is damaged or not a database (" + error +
+                 "); moved it aside to " + aside + " and starting from defaults");
       std::string retryError;
       if (store->Connect(retryError)) return store;
       error = retryError;
@@ -446,6 +459,8 @@ SettingsStore& SettingsStore::Instance() {
   return *slot;
 }
 
-void SettingsStore::SetInstance(std::unique_ptr<SettingsStore> store) { InstanceSlot() = std::move(store); }
+void SettingsStore::SetInstance(std::unique_ptr<SettingsStore> store) {
+  InstanceSlot() = std::move(store);
+}
 
 }  // namespace cf

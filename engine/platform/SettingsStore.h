@@ -36,7 +36,8 @@ class SettingsStore {
   // Opens (creating if needed, with its folder) the database at `path`. Never throws; on a damaged
   // file see above. When even a fresh file cannot be created, the store lives in memory for the
   // run (logged).
-  static std::unique_ptr<SettingsStore> Open(const std::string& path, SettingsSync sync = SettingsSync::Normal);
+  static std::unique_ptr<SettingsStore> Open(const std::string& path,
+                                             SettingsSync sync = SettingsSync::Normal);
   static std::unique_ptr<SettingsStore> OpenInMemory();
   // Open(PersistentData folder / kFileName).
   static std::unique_ptr<SettingsStore> OpenDefault();

@@ -13,7 +13,9 @@
 // driver is loaded with every GL context and unloaded with it; the heap blocks its globals still
 // hold would then be reported as leaks from an "<unknown module>" that no suppression can name.
 // Kept mapped, those blocks stay reachable, and a real leak keeps the module it came from.
-extern "C" int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) {
+  return 0;
+}
 #endif
 
 namespace cf {
@@ -71,8 +73,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Frames are drawn into an offscreen target with its own depth buffer.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                       flags);
+    SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, flags);
     if (!win) {
       errors += std::string(" window: ") + SDL_GetError();
       continue;
@@ -144,7 +146,8 @@ void Window::PumpEvents() {
         _quit = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) RefreshSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+          RefreshSize();
         // A gesture cut off by losing focus would otherwise stay pressed forever.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _pressed) {
           Queue(PointerEvent::Kind::Up, _hover);
@@ -155,22 +158,26 @@ void Window::PumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _finger >= 0) break;
         _pressed = true;
-        Queue(PointerEvent::Kind::Down, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        Queue(PointerEvent::Kind::Down,
+              ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || _finger >= 0) break;
         if (_pressed) {
-          Queue(PointerEvent::Kind::Drag, ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+          Queue(PointerEvent::Kind::Drag,
+                ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         } else {
           _hover = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
           _hasHover = true;
         }
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_pressed || _finger >= 0)
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_pressed ||
+            _finger >= 0)
           break;
         _pressed = false;
-        Queue(PointerEvent::Kind::Up, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        Queue(PointerEvent::Kind::Up,
+              ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_FINGERDOWN:
         if (_pressed) break;  // multi-touch is off: the first finger is the pointer
@@ -205,6 +212,8 @@ void Window::Attach(Runtime& runtime) {
   };
 }
 
-std::unique_ptr<InputSource> Window::CreateInputSource() { return std::make_unique<Source>(this); }
+std::unique_ptr<InputSource> Window::CreateInputSource() {
+  return std::make_unique<Source>(this);
+}
 
 }  // namespace cf

@@ -28,9 +28,9 @@ struct WindowOptions {
   bool resizable = true;
   bool offscreen = false;  // SDL's offscreen driver: no display needed
   bool hidden = false;
-  int samples = 4;         // multisampling of the frame target
-  bool vsync = true;       // ignored offscreen
-  bool preferEs = false;   // try OpenGL ES 3.0 before 3.3 core (to check what a browser build gets)
+  int samples = 4;        // multisampling of the frame target
+  bool vsync = true;      // ignored offscreen
+  bool preferEs = false;  // try OpenGL ES 3.0 before 3.3 core (to check what a browser build gets)
 };
 
 class Window {

@@ -10,7 +10,8 @@
 namespace cf {
 
 const std::vector<std::pair<std::string, int>>& EnumNames<Camera::ClearFlags>::List() {
-  static const std::vector<std::pair<std::string, int>> names = {{"SolidColor", 0}, {"DepthOnly", 1}, {"Nothing", 2}};
+  static const std::vector<std::pair<std::string, int>> names = {
+      {"SolidColor", 0}, {"DepthOnly", 1}, {"Nothing", 2}};
   return names;
 }
 
@@ -40,7 +41,9 @@ Camera* Camera::Main() {
   return first;
 }
 
-void Camera::OnEnable() { GetScene()->System<RenderList>().Add(this); }
+void Camera::OnEnable() {
+  GetScene()->System<RenderList>().Add(this);
+}
 void Camera::OnDisable() {
   if (RenderList* list = GetScene()->FindSystem<RenderList>()) list->Remove(this);
 }
@@ -89,8 +92,12 @@ Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
   return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Ray Camera::ScreenPointToRay(const Vec2& screen) const {
   const Transform& t = GetTransform();

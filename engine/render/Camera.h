@@ -34,7 +34,7 @@ class Camera : public Component {
   Vec4 rect{0, 0, 1, 1};
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
   ClearFlags clearFlags = ClearFlags::SolidColor;
-  float depth = 0.0f;  // cameras draw in increasing depth
+  float depth = 0.0f;    // cameras draw in increasing depth
   int cullingMask = -1;  // bit n set: objects on layer n are drawn
 
   static void Describe(Fields<Camera>& f);

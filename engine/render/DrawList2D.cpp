@@ -30,10 +30,12 @@ DrawList2D::Command& DrawList2D::Target(const Material* material, const Texture*
   const ScreenRect clip = clipped ? _clips.back() : ScreenRect{};
   if (!_commands.empty()) {
     Command& last = _commands.back();
-    if (last.material == material && last.texture == texture && last.clipped == clipped && (!clipped || last.clip == clip))
+    if (last.material == material && last.texture == texture && last.clipped == clipped &&
+        (!clipped || last.clip == clip))
       return last;
   }
-  _commands.push_back(Command{material, texture, clip, clipped, static_cast<std::uint32_t>(_indices.size()), 0});
+  _commands.push_back(
+      Command{material, texture, clip, clipped, static_cast<std::uint32_t>(_indices.size()), 0});
   return _commands.back();
 }
 
@@ -50,13 +52,15 @@ void DrawList2D::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], const Color& 
   Command& cmd = Target(material, texture);
   const std::uint32_t base = static_cast<std::uint32_t>(_vertices.size());
   const std::uint32_t c = PackColor(color);
-  for (int i = 0; i < 4; ++i) _vertices.push_back(RenderVertex{Vec3(corners[i], 0.0f), Vec3(0, 0, -1), uvs[i], c});
+  for (int i = 0; i < 4; ++i)
+    _vertices.push_back(RenderVertex{Vec3(corners[i], 0.0f), Vec3(0, 0, -1), uvs[i], c});
   _indices.insert(_indices.end(), {base, base + 2, base + 1, base + 2, base + 3, base + 1});
   cmd.indexCount += 6;
 }
 
-void DrawList2D::AddTriangles(const RenderVertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
-                              std::size_t indexCount, const Texture* texture, const Material* material) {
+void DrawList2D::AddTriangles(const RenderVertex* vertices, std::size_t vertexCount,
+                              const std::uint32_t* indices, std::size_t indexCount, const Texture* texture,
+                              const Material* material) {
   if (vertexCount == 0 || indexCount < 3) return;
   Command& cmd = Target(material, texture);
   const std::uint32_t base = static_cast<std::uint32_t>(_vertices.size());

@@ -37,7 +37,8 @@ class DrawList2D {
                const Material* material = nullptr);
   // Free-form triangles (filled images, masks); positions in pixels (z ignored).
   void AddTriangles(const RenderVertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
-                    std::size_t indexCount, const Texture* texture = nullptr, const Material* material = nullptr);
+                    std::size_t indexCount, const Texture* texture = nullptr,
+                    const Material* material = nullptr);
   // Laid-out text (LayoutText with sizes in pixels) with its box's top-left corner at `topLeft`.
   // `material` may carry an outline ("_OutlineColor", "_OutlineWidth").
   void AddText(const Font& font, const TextLayout& layout, Vec2 topLeft, const Color& color,

@@ -22,7 +22,9 @@ ResourceCache<Font>& Cache() {
   return c;
 }
 
-bool IsSpace(std::uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool IsSpace(std::uint32_t c) {
+  return c == ' ' || c == '\t' || c == 0x3000;
+}
 }  // namespace
 
 std::uint32_t NextCodepoint(std::string_view s, std::size_t& i) {
@@ -124,9 +126,10 @@ const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
   const float toSize = _scale / kAtlasGlyphSize;
   g.advance = advance * toSize;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = IsSpace(codepoint) ? nullptr
-                                          : stbtt_GetGlyphSDF(_info.get(), _scale, g.glyphIndex, kSdfPadding, kOnEdge,
-                                                              static_cast<float>(kOnEdge) / kSdfPadding, &w, &h, &xoff, &yoff);
+  unsigned char* sdf =
+      IsSpace(codepoint) ? nullptr
+                         : stbtt_GetGlyphSDF(_info.get(), _scale, g.glyphIndex, kSdfPadding, kOnEdge,
+                                             static_cast<float>(kOnEdge) / kSdfPadding, &w, &h, &xoff, &yoff);
   if (sdf && w > 0 && h > 0) {
     int x = 0, y = 0;
     if (Place(w, h, x, y)) {
@@ -134,8 +137,8 @@ const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
       const int aw = _atlas->Width();
       // stb's rows run top to bottom, the atlas's bottom to top.
       for (int row = 0; row < h; ++row)
-        std::memcpy(px.data() + static_cast<std::size_t>(y + h - 1 - row) * aw + x, sdf + static_cast<std::size_t>(row) * w,
-                    static_cast<std::size_t>(w));
+        std::memcpy(px.data() + static_cast<std::size_t>(y + h - 1 - row) * aw + x,
+                    sdf + static_cast<std::size_t>(row) * w, static_cast<std::size_t>(w));
       _atlas->MarkChanged();
       g.atlasX = x;
       g.atlasY = y;
@@ -145,7 +148,8 @@ const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
       g.quadMin = Vec2(xoff * k, -(yoff + h) * k);
       g.quadMax = Vec2((xoff + w) * k, -yoff * k);
     } else {
-      Log::Error("Font " + _name + ": the glyph atlas is full; character " + std::to_string(codepoint) + " is not drawn");
+      Log::Error("Font " + _name + ": the glyph atlas is full; character " + std::to_string(codepoint) +
+                 " is not drawn");
     }
   }
   if (sdf) stbtt_FreeSDF(sdf, nullptr);
@@ -153,7 +157,8 @@ const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
 }
 
 float Font::Kerning(const Glyph& left, const Glyph& right) const {
-  return stbtt_GetGlyphKernAdvance(_info.get(), left.glyphIndex, right.glyphIndex) * (_scale / kAtlasGlyphSize);
+  return stbtt_GetGlyphKernAdvance(_info.get(), left.glyphIndex, right.glyphIndex) *
+         (_scale / kAtlasGlyphSize);
 }
 
 FontPtr Font::Default() {
@@ -175,7 +180,9 @@ FontPtr FontLibrary::Load(const std::string& path, std::string* error) {
   });
 }
 
-void FontLibrary::ClearCache() { Cache().Clear(); }
+void FontLibrary::ClearCache() {
+  Cache().Clear();
+}
 
 bool FieldCodec<FontPtr>::Read(const nlohmann::json& j, FontPtr& out, FieldContext& ctx) {
   return ReadResourceField(j, out, ctx, &FontLibrary::Load);
@@ -278,8 +285,10 @@ void LayoutText(Font& font, std::string_view text, const TextLayoutSettings& s, 
     for (const LineSpan& l : lines) boxWidth = std::max(boxWidth, l.width);
   for (const LineSpan& l : lines) {
     float shift = 0;
-    if (s.alignment == TextAlignment::Center) shift = (boxWidth - l.width) * 0.5f;
-    else if (s.alignment == TextAlignment::Right) shift = boxWidth - l.width;
+    if (s.alignment == TextAlignment::Center)
+      shift = (boxWidth - l.width) * 0.5f;
+    else if (s.alignment == TextAlignment::Right)
+      shift = boxWidth - l.width;
     if (shift != 0.0f)
       for (std::size_t q = l.firstQuad; q < l.endQuad; ++q) {
         out.quads[q].min.x += shift;

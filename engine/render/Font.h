@@ -26,8 +26,8 @@ namespace cf {
 
 struct Glyph {
   std::uint32_t codepoint = 0;
-  float advance = 0;       // in units of size
-  Vec2 quadMin{0.0f};      // relative to the pen on the baseline, y up, units of size
+  float advance = 0;   // in units of size
+  Vec2 quadMin{0.0f};  // relative to the pen on the baseline, y up, units of size
   Vec2 quadMax{0.0f};
   int atlasX = 0, atlasY = 0, atlasW = 0, atlasH = 0;  // pixels; 0 size for blanks
   int glyphIndex = 0;
@@ -40,7 +40,8 @@ class Font {
   static constexpr int kSdfPadding = 5;
 
   // Null with `error` set when the bytes are not a TrueType font.
-  static std::shared_ptr<Font> FromBytes(std::vector<unsigned char> bytes, const std::string& name, std::string* error);
+  static std::shared_ptr<Font> FromBytes(std::vector<unsigned char> bytes, const std::string& name,
+                                         std::string* error);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;

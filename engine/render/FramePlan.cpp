@@ -10,7 +10,7 @@ namespace cf {
 namespace {
 // Queues from here on are drawn back to front, one by one.
 constexpr int kFirstSortedQueue = 2500;
-}
+}  // namespace
 
 std::uint32_t PackColor(const Color& c) {
   auto b = [](float v) { return static_cast<std::uint32_t>(math::Clamp01(v) * 255.0f + 0.5f); };
@@ -77,8 +77,10 @@ int FramePlan::Instances() const {
 int FramePlan::Triangles() const {
   std::size_t n = 0;
   for (const DrawCommand& c : commands) {
-    if (c.mesh) n += c.mesh->Triangles(c.subMesh).size() / 3 * static_cast<std::size_t>(c.instanceCount);
-    else if (c.dynamic) n += c.dynamic->indices.size() / 3;
+    if (c.mesh)
+      n += c.mesh->Triangles(c.subMesh).size() / 3 * static_cast<std::size_t>(c.instanceCount);
+    else if (c.dynamic)
+      n += c.dynamic->indices.size() / 3;
   }
   return static_cast<int>(n);
 }
@@ -115,8 +117,9 @@ std::uint32_t FrameBuilder::BucketFor(const Item& item) {
       _usedSlots.clear();
       for (const BucketSlot& o : old) {
         if (o.bucket == ~0u) continue;
-        std::size_t h = (reinterpret_cast<std::uintptr_t>(o.material) * 31 + reinterpret_cast<std::uintptr_t>(o.mesh) +
-                         static_cast<std::size_t>(o.subMesh)) * 0x9E3779B97F4A7C15ull;
+        std::size_t h = (reinterpret_cast<std::uintptr_t>(o.material) * 31 +
+                         reinterpret_cast<std::uintptr_t>(o.mesh) + static_cast<std::size_t>(o.subMesh)) *
+                        0x9E3779B97F4A7C15ull;
         for (std::size_t k = h >> 32;; ++k) {
           BucketSlot& n = _slots[k & (_slots.size() - 1)];
           if (n.bucket != ~0u) continue;
@@ -126,15 +129,16 @@ std::uint32_t FrameBuilder::BucketFor(const Item& item) {
         }
       }
     }
-    const std::size_t h = (reinterpret_cast<std::uintptr_t>(item.material) * 31 +
-                           reinterpret_cast<std::uintptr_t>(item.mesh) + static_cast<std::size_t>(item.subMesh)) *
-                          0x9E3779B97F4A7C15ull;
+    const std::size_t h =
+        (reinterpret_cast<std::uintptr_t>(item.material) * 31 + reinterpret_cast<std::uintptr_t>(item.mesh) +
+         static_cast<std::size_t>(item.subMesh)) *
+        0x9E3779B97F4A7C15ull;
     for (std::size_t k = h >> 32;; ++k) {
       const std::uint32_t at = static_cast<std::uint32_t>(k & (_slots.size() - 1));
       BucketSlot& s = _slots[at];
       if (s.bucket == ~0u) {
-        s = BucketSlot{item.shader, item.material, item.mesh, item.subMesh, item.queue,
-                       static_cast<std::uint32_t>(_bucketFirst.size())};
+        s = BucketSlot{item.shader,  item.material, item.mesh,
+                       item.subMesh, item.queue,    static_cast<std::uint32_t>(_bucketFirst.size())};
         _usedSlots.push_back(at);
         _bucketFirst.push_back(index);
         _bucketCount.push_back(1);
@@ -156,7 +160,8 @@ void FrameBuilder::AddMesh(const Renderer& renderer, const Mesh& mesh, int subMe
                            const Mat4& model) {
   const Bounds& b = mesh.GetBounds();
   const Vec3 center = Vec3(model * Vec4(b.center, 1.0f));
-  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float scale =
+      std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   if (!_plan->view.SphereVisible(center, glm::length(b.extents) * scale + 1e-4f)) return;
 
   const ShaderInfo& shader = material.Shader();
@@ -174,8 +179,18 @@ void FrameBuilder::AddMesh(const Renderer& renderer, const Mesh& mesh, int subMe
       }
     }
   }
-  Item item{&shader, &material, &mesh, nullptr, block, uniforms, subMesh, material.state.queue,
-            renderer.sortingOrder, _plan->view.Depth(center), 0, model};
+  Item item{&shader,
+            &material,
+            &mesh,
+            nullptr,
+            block,
+            uniforms,
+            subMesh,
+            material.state.queue,
+            renderer.sortingOrder,
+            _plan->view.Depth(center),
+            0,
+            model};
   item.bucket = BucketFor(item);
   _items.push_back(item);
 }
@@ -229,8 +244,8 @@ bool FrameBuilder::Less(const Item& a, const Item& b) {
 }
 
 bool FrameBuilder::SameBatch(const Item& a, const Item& b) {
-  return a.mesh && a.shader == b.shader && a.material == b.material && a.mesh == b.mesh && a.subMesh == b.subMesh &&
-         !a.blockHasUniforms && !b.blockHasUniforms && a.queue == b.queue;
+  return a.mesh && a.shader == b.shader && a.material == b.material && a.mesh == b.mesh &&
+         a.subMesh == b.subMesh && !a.blockHasUniforms && !b.blockHasUniforms && a.queue == b.queue;
 }
 
 void FrameBuilder::WriteInstance(const Item& item) {
@@ -258,8 +273,8 @@ void FrameBuilder::End() {
     const DynamicBatch& b = *p._dynamicPool[i];
     if (b.indices.empty()) continue;
     const float depth = b.depthCount ? static_cast<float>(b.depthSum / b.depthCount) : 0.0f;
-    Item item{&b.material->Shader(), b.material, nullptr, &b, nullptr, false, 0, b.material->state.queue,
-              b.sortingOrder, depth, 0, Mat4(1.0f)};
+    Item item{&b.material->Shader(),   b.material,     nullptr, &b, nullptr,   false, 0,
+              b.material->state.queue, b.sortingOrder, depth,   0,  Mat4(1.0f)};
     item.bucket = BucketFor(item);
     _items.push_back(item);
   }
@@ -280,7 +295,8 @@ void FrameBuilder::End() {
     at += _bucketCount[b];
   }
   _order.resize(_items.size());
-  for (std::size_t i = 0; i < _items.size(); ++i) _order[_bucketStart[_items[i].bucket]++] = static_cast<std::uint32_t>(i);
+  for (std::size_t i = 0; i < _items.size(); ++i)
+    _order[_bucketStart[_items[i].bucket]++] = static_cast<std::uint32_t>(i);
 
   for (std::size_t i = 0; i < _order.size();) {
     const Item& first = _items[_order[i]];

@@ -75,8 +75,8 @@ struct DrawCommand {
   const PropertySet* overrides = nullptr;  // a property block that changes uniforms, or null
   const Mesh* mesh = nullptr;              // a mesh draw ...
   int subMesh = 0;
-  const DynamicBatch* dynamic = nullptr;   // ... or a dynamic batch
-  const Texture* mainTexture = nullptr;    // replaces the material's "_MainTex" when set
+  const DynamicBatch* dynamic = nullptr;  // ... or a dynamic batch
+  const Texture* mainTexture = nullptr;   // replaces the material's "_MainTex" when set
   RenderState state;
   std::size_t instanceOffset = 0;  // in floats, into FramePlan::instanceData
   int instanceCount = 0;
@@ -106,10 +106,12 @@ class FrameBuilder {
   const CameraView& View() const { return _plan->view; }
 
   // One instance of a sub-mesh. Culled here when its bounds are outside the view.
-  void AddMesh(const Renderer& renderer, const Mesh& mesh, int subMesh, const Material& material, const Mat4& model);
+  void AddMesh(const Renderer& renderer, const Mesh& mesh, int subMesh, const Material& material,
+               const Mat4& model);
   // The batch for world-space geometry with this material and texture (null: the material's).
   // `depthHint` (a world position) orders transparent batches back to front.
-  DynamicBatch& Dynamic(const Material& material, const Texture* texture, int sortingOrder, const Vec3& depthHint);
+  DynamicBatch& Dynamic(const Material& material, const Texture* texture, int sortingOrder,
+                        const Vec3& depthHint);
 
   // Collects every enabled renderer of the list whose layer the camera draws, then batches.
   void CollectAll(const std::vector<Renderer*>& renderers);
@@ -148,7 +150,7 @@ class FrameBuilder {
   FramePlan* _plan = nullptr;
   std::vector<Item> _items;
   std::vector<std::uint32_t> _order;
-  std::vector<BucketSlot> _slots;           // open addressing, size a power of two
+  std::vector<BucketSlot> _slots;  // open addressing, size a power of two
   std::vector<std::uint32_t> _usedSlots;
   std::vector<std::uint32_t> _bucketFirst;  // first item of each bucket
   std::vector<std::uint32_t> _bucketCount;

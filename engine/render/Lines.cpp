@@ -74,7 +74,8 @@ void LineRenderer::SetPosition(int i, const Vec3& p) {
 }
 
 Vec3 LineRenderer::GetPosition(int i) const {
-  return i >= 0 && static_cast<std::size_t>(i) < positions.size() ? positions[static_cast<std::size_t>(i)] : Vec3(0.0f);
+  return i >= 0 && static_cast<std::size_t>(i) < positions.size() ? positions[static_cast<std::size_t>(i)]
+                                                                  : Vec3(0.0f);
 }
 
 void LineRenderer::Collect(FrameBuilder& builder) {

@@ -103,7 +103,9 @@ bool operator==(const PropertySet& a, const PropertySet& b) {
   return true;
 }
 
-Material::Material(const ShaderInfo* shader) : _shader(shader), _id(NextId()) { state = Shader().state; }
+Material::Material(const ShaderInfo* shader) : _shader(shader), _id(NextId()) {
+  state = Shader().state;
+}
 
 Material::Material(const Material& o)
     : state(o.state), _name(o._name), _shader(o._shader), _props(o._props), _id(NextId()) {}
@@ -114,12 +116,22 @@ const ShaderInfo& Material::Shader() const {
   return *unlit;
 }
 
-bool Material::HasProperty(int id) const { return _props.Has(id); }
+bool Material::HasProperty(int id) const {
+  return _props.Has(id);
+}
 
-Color Material::GetMainColor() const { return _props.Has(kColorId) ? GetColor(kColorId) : Color::White(); }
-void Material::SetMainColor(const Color& c) { SetColor(kColorId, c); }
-const TexturePtr& Material::GetMainTexture() const { return GetTexture(kMainTexId); }
-void Material::SetMainTexture(TexturePtr t) { SetTexture(kMainTexId, std::move(t)); }
+Color Material::GetMainColor() const {
+  return _props.Has(kColorId) ? GetColor(kColorId) : Color::White();
+}
+void Material::SetMainColor(const Color& c) {
+  SetColor(kColorId, c);
+}
+const TexturePtr& Material::GetMainTexture() const {
+  return GetTexture(kMainTexId);
+}
+void Material::SetMainTexture(TexturePtr t) {
+  SetTexture(kMainTexId, std::move(t));
+}
 
 void Material::Lerp(const Material& a, const Material& b, float t) {
   t = math::Clamp01(t);
@@ -131,18 +143,25 @@ void Material::Lerp(const Material& a, const Material& b, float t) {
     if (e.type == PropertyType::Texture) continue;
     if (const PropertySet::Entry* o = b._props.Find(e.id); o && o->type == e.type) {
       Vec4 v = e.value + (o->value - e.value) * t;
-      if (e.type == PropertyType::Float) result.SetFloat(e.id, v.x);
-      else if (e.type == PropertyType::Color) result.SetColor(e.id, Color(v.x, v.y, v.z, v.w));
-      else result.SetVector(e.id, v);
+      if (e.type == PropertyType::Float)
+        result.SetFloat(e.id, v.x);
+      else if (e.type == PropertyType::Color)
+        result.SetColor(e.id, Color(v.x, v.y, v.z, v.w));
+      else
+        result.SetVector(e.id, v);
     }
   }
   // Properties only one side has, and textures, come from the side that is nearer.
   for (const PropertySet::Entry& e : from._props.Entries()) {
     if (result.Has(e.id) || result.GetTexture(e.id)) continue;
-    if (e.type == PropertyType::Texture) result.SetTexture(e.id, e.texture);
-    else if (e.type == PropertyType::Float) result.SetFloat(e.id, e.value.x);
-    else if (e.type == PropertyType::Color) result.SetColor(e.id, Color(e.value.x, e.value.y, e.value.z, e.value.w));
-    else result.SetVector(e.id, e.value);
+    if (e.type == PropertyType::Texture)
+      result.SetTexture(e.id, e.texture);
+    else if (e.type == PropertyType::Float)
+      result.SetFloat(e.id, e.value.x);
+    else if (e.type == PropertyType::Color)
+      result.SetColor(e.id, Color(e.value.x, e.value.y, e.value.z, e.value.w));
+    else
+      result.SetVector(e.id, e.value);
   }
   _props = std::move(result);
 }
@@ -153,7 +172,8 @@ void Material::CopyPropertiesFrom(const Material& other) {
   _props = other._props;
 }
 
-std::shared_ptr<Material> Material::FromJson(const std::string& text, const std::string& file, std::string* error) {
+std::shared_ptr<Material> Material::FromJson(const std::string& text, const std::string& file,
+                                             std::string* error) {
   auto fail = [&](const std::string& msg) -> std::shared_ptr<Material> {
     if (error) *error = file + ": " + msg;
     return nullptr;
@@ -180,7 +200,8 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
         const std::string where = "\"" + key + "\"/\"" + p.key() + "\": ";
         const int id = Shader::PropertyToID(p.key());
         if (key == "floats") {
-          if (!p.value().is_number() || !math::IsFinite(p.value().get<float>())) return fail(where + "expected a number");
+          if (!p.value().is_number() || !math::IsFinite(p.value().get<float>()))
+            return fail(where + "expected a number");
           m->SetFloat(id, p.value().get<float>());
         } else if (key == "colors") {
           Color c;
@@ -199,7 +220,8 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
           if (!ReadNumbers(p.value(), f, 2, 4)) return fail(where + "expected [x, y(, z(, w))]");
           m->SetVector(id, Vec4(f[0], f[1], f[2], f[3]));
         } else {
-          if (!p.value().is_string()) return fail(where + "expected a texture path such as \"Textures/Dots\"");
+          if (!p.value().is_string())
+            return fail(where + "expected a texture path such as \"Textures/Dots\"");
           std::string err;
           TexturePtr t = TextureLibrary::Load(p.value().get<std::string>(), &err);
           if (!t) return fail(where + err);
@@ -211,20 +233,25 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
       m->state.queue = v.get<int>();
       queueGiven = true;
     } else if (key == "blend") {
-      if (!ReadName<BlendMode>(v, {{"Opaque", BlendMode::Opaque}, {"Alpha", BlendMode::Alpha},
-                                   {"Additive", BlendMode::Additive}, {"Premultiplied", BlendMode::Premultiplied}},
+      if (!ReadName<BlendMode>(v,
+                               {{"Opaque", BlendMode::Opaque},
+                                {"Alpha", BlendMode::Alpha},
+                                {"Additive", BlendMode::Additive},
+                                {"Premultiplied", BlendMode::Premultiplied}},
                                m->state.blend))
         return fail("\"blend\" must be \"Opaque\", \"Alpha\", \"Additive\" or \"Premultiplied\"");
     } else if (key == "cull") {
-      if (!ReadName<CullMode>(v, {{"Back", CullMode::Back}, {"Front", CullMode::Front}, {"Off", CullMode::Off}},
+      if (!ReadName<CullMode>(v,
+                              {{"Back", CullMode::Back}, {"Front", CullMode::Front}, {"Off", CullMode::Off}},
                               m->state.cull))
         return fail("\"cull\" must be \"Back\", \"Front\" or \"Off\"");
     } else if (key == "zWrite" || key == "zTest") {
       if (!v.is_boolean()) return fail("\"" + key + "\" must be true or false");
       (key == "zWrite" ? m->state.zWrite : m->state.zTest) = v.get<bool>();
     } else {
-      return fail("unknown key \"" + key +
-                  "\" (expected shader, floats, colors, vectors, textures, renderQueue, blend, cull, zWrite, zTest)");
+      return fail(
+          "unknown key \"" + key +
+          "\" (expected shader, floats, colors, vectors, textures, renderQueue, blend, cull, zWrite, zTest)");
     }
   }
   // A blended material drawn among the opaque ones would be drawn unsorted, before what is behind it.
@@ -249,7 +276,9 @@ MaterialPtr MaterialLibrary::Load(const std::string& path, std::string* error) {
   });
 }
 
-void MaterialLibrary::ClearCache() { Cache().Clear(); }
+void MaterialLibrary::ClearCache() {
+  Cache().Clear();
+}
 
 const MaterialPtr& MaterialLibrary::Default(std::string_view shaderName) {
   static std::unordered_map<std::string, MaterialPtr> defaults;

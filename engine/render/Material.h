@@ -102,7 +102,9 @@ class Material {
   void SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
   void SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
   void SetVector(std::string_view name, const Vec4& v) { SetVector(Shader::PropertyToID(name), v); }
-  void SetTexture(std::string_view name, TexturePtr t) { SetTexture(Shader::PropertyToID(name), std::move(t)); }
+  void SetTexture(std::string_view name, TexturePtr t) {
+    SetTexture(Shader::PropertyToID(name), std::move(t));
+  }
   float GetFloat(std::string_view name) const { return GetFloat(Shader::PropertyToID(name)); }
   Color GetColor(std::string_view name) const { return GetColor(Shader::PropertyToID(name)); }
   Vec4 GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
@@ -152,7 +154,9 @@ class PropertyBlock {
   void SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
   void SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
   void SetVector(std::string_view name, const Vec4& v) { SetVector(Shader::PropertyToID(name), v); }
-  void SetTexture(std::string_view name, TexturePtr t) { SetTexture(Shader::PropertyToID(name), std::move(t)); }
+  void SetTexture(std::string_view name, TexturePtr t) {
+    SetTexture(Shader::PropertyToID(name), std::move(t));
+  }
   float GetFloat(int id) const { return _props.GetFloat(id); }
   Color GetColor(int id) const { return _props.GetColor(id); }
   Vec4 GetVector(int id) const { return _props.GetVector(id); }

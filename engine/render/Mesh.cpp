@@ -22,10 +22,14 @@ ResourceCache<Mesh>& Cache() {
 
 MeshPtr Builtin(const std::string& name) {
   MeshPtr m;
-  if (name == "Sphere") m = Mesh::CreateSphere();
-  else if (name == "Quad") m = Mesh::CreateQuad();
-  else if (name == "Cube") m = Mesh::CreateCube();
-  else if (name == "Cylinder") m = Mesh::CreateCylinder();
+  if (name == "Sphere")
+    m = Mesh::CreateSphere();
+  else if (name == "Quad")
+    m = Mesh::CreateQuad();
+  else if (name == "Cube")
+    m = Mesh::CreateCube();
+  else if (name == "Cylinder")
+    m = Mesh::CreateCylinder();
   if (m) {
     m->SetName(name);
     m->SetShared(true);
@@ -63,7 +67,8 @@ MeshPtr ParseMeshFile(const std::string& text, const std::string& file, std::str
   auto m = std::make_shared<Mesh>();
   std::vector<Vec3> v3;
   try {
-    if (!ReadVec3Array(j.value("vertices", nlohmann::json()), v3, "vertices", err)) throw std::invalid_argument(err);
+    if (!ReadVec3Array(j.value("vertices", nlohmann::json()), v3, "vertices", err))
+      throw std::invalid_argument(err);
     m->SetVertices(v3);
     if (j.contains("normals")) {
       if (!ReadVec3Array(j["normals"], v3, "normals", err)) throw std::invalid_argument(err);
@@ -81,14 +86,16 @@ MeshPtr ParseMeshFile(const std::string& text, const std::string& file, std::str
       subs.push_back(j.value("triangles", nlohmann::json::array()));
     }
     m->SetSubMeshCount(static_cast<int>(subs.size()));
-    for (std::size_t i = 0; i < subs.size(); ++i) m->SetTriangles(subs[i].get<std::vector<std::uint32_t>>(), static_cast<int>(i));
+    for (std::size_t i = 0; i < subs.size(); ++i)
+      m->SetTriangles(subs[i].get<std::vector<std::uint32_t>>(), static_cast<int>(i));
     if (j.contains("blendShapes")) {
       for (const auto& b : j["blendShapes"]) {
         BlendShape shape;
         shape.name = b.at("name").get<std::string>();
         if (!ReadVec3Array(b.at("deltaVertices"), shape.deltaVertices, "deltaVertices", err))
           throw std::invalid_argument(err);
-        if (b.contains("deltaNormals") && !ReadVec3Array(b["deltaNormals"], shape.deltaNormals, "deltaNormals", err))
+        if (b.contains("deltaNormals") &&
+            !ReadVec3Array(b["deltaNormals"], shape.deltaNormals, "deltaNormals", err))
           throw std::invalid_argument(err);
         m->AddBlendShape(std::move(shape));
       }
@@ -148,7 +155,8 @@ void Mesh::SetColors(const std::vector<Color>& c) {
 }
 
 std::vector<std::uint32_t>& Mesh::EditTriangles(int subMesh) {
-  if (subMesh < 0 || subMesh >= SubMeshCount()) throw std::out_of_range("Mesh: no sub-mesh " + std::to_string(subMesh));
+  if (subMesh < 0 || subMesh >= SubMeshCount())
+    throw std::out_of_range("Mesh: no sub-mesh " + std::to_string(subMesh));
   return _subMeshes[static_cast<std::size_t>(subMesh)];
 }
 
@@ -158,12 +166,14 @@ void Mesh::SetSubMeshCount(int count) {
 }
 
 const std::vector<std::uint32_t>& Mesh::Triangles(int subMesh) const {
-  if (subMesh < 0 || subMesh >= SubMeshCount()) throw std::out_of_range("Mesh: no sub-mesh " + std::to_string(subMesh));
+  if (subMesh < 0 || subMesh >= SubMeshCount())
+    throw std::out_of_range("Mesh: no sub-mesh " + std::to_string(subMesh));
   return _subMeshes[static_cast<std::size_t>(subMesh)];
 }
 
 void Mesh::SetTriangles(const std::vector<std::uint32_t>& indexes, int subMesh) {
-  if (subMesh < 0 || subMesh >= SubMeshCount()) throw std::out_of_range("Mesh: no sub-mesh " + std::to_string(subMesh));
+  if (subMesh < 0 || subMesh >= SubMeshCount())
+    throw std::out_of_range("Mesh: no sub-mesh " + std::to_string(subMesh));
   if (indexes.size() % 3 != 0)
     throw std::out_of_range("Mesh \"" + _name + "\": " + std::to_string(indexes.size()) +
                             " triangle indexes is not a multiple of 3");
@@ -375,8 +385,10 @@ MeshPtr Mesh::CreateCylinder(float radius, float height, int segments) {
     }
     for (int s = 0; s < segments; ++s) {
       std::uint32_t p = center + 1 + static_cast<std::uint32_t>(s), q = p + 1;
-      if (cap) t.insert(t.end(), {center, q, p});
-      else t.insert(t.end(), {center, p, q});
+      if (cap)
+        t.insert(t.end(), {center, q, p});
+      else
+        t.insert(t.end(), {center, p, q});
     }
   }
   m->RecalculateBounds();
@@ -407,7 +419,9 @@ void MeshLibrary::Register(const std::string& name, MeshPtr mesh) {
   Cache().Put(name, std::move(mesh));
 }
 
-void MeshLibrary::ClearCache() { Cache().Clear(); }
+void MeshLibrary::ClearCache() {
+  Cache().Clear();
+}
 
 bool FieldCodec<MeshPtr>::Read(const nlohmann::json& j, MeshPtr& out, FieldContext& ctx) {
   return ReadResourceField(j, out, ctx, &MeshLibrary::Load);

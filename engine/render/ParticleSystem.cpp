@@ -74,8 +74,10 @@ bool FieldCodec<ColorMinMax>::Read(const nlohmann::json& j, ColorMinMax& out, Fi
 }
 
 void ParticleSystem::Burst::Describe(Fields<Burst>& f) {
-  f.Field("time", &Burst::time).Field("count", &Burst::count).Field("cycles", &Burst::cycles).Field("interval",
-                                                                                                    &Burst::interval);
+  f.Field("time", &Burst::time)
+      .Field("count", &Burst::count)
+      .Field("cycles", &Burst::cycles)
+      .Field("interval", &Burst::interval);
 }
 
 void ParticleSystem::Shape::Describe(Fields<Shape>& f) {
@@ -116,7 +118,9 @@ void ParticleSystem::Awake() {
   if (playOnAwake) Play(false);
 }
 
-void ParticleSystem::OnEnable() { Renderer::OnEnable(); }
+void ParticleSystem::OnEnable() {
+  Renderer::OnEnable();
+}
 
 void ParticleSystem::Play(bool withChildren) {
   if (!_playing || !_emitting) {

@@ -45,9 +45,9 @@ class ParticleSystem : public Renderer {
   enum class StopBehavior { StopEmitting = 0, StopEmittingAndClear = 1 };
 
   struct Burst {
-    float time = 0;      // seconds after the start of each cycle of the effect
+    float time = 0;  // seconds after the start of each cycle of the effect
     int count = 10;
-    int cycles = 1;      // how many times it repeats
+    int cycles = 1;  // how many times it repeats
     float interval = 0.1f;
     static void Describe(Fields<Burst>& f);
   };
@@ -59,7 +59,7 @@ class ParticleSystem : public Renderer {
     ShapeType type = ShapeType::Cone;
     float radius = 1.0f;
     float angle = 25.0f;
-    float arc = 360.0f;        // degrees of the circle or cone base in use
+    float arc = 360.0f;  // degrees of the circle or cone base in use
     Vec3 boxSize{1.0f};
     Quat rotation{1, 0, 0, 0};
     static void Describe(Fields<Shape>& f);
@@ -73,16 +73,16 @@ class ParticleSystem : public Renderer {
   MinMax startLifetime{5.0f};
   MinMax startSpeed{5.0f};
   MinMax startSize{1.0f};
-  MinMax startRotation{0.0f};      // degrees
-  MinMax rotationSpeed{0.0f};      // degrees per second
+  MinMax startRotation{0.0f};  // degrees
+  MinMax rotationSpeed{0.0f};  // degrees per second
   ColorMinMax startColor;
-  float gravityModifier = 0.0f;    // times (0, -9.81, 0)
-  float drag = 0.0f;               // fraction of the speed lost per second
+  float gravityModifier = 0.0f;  // times (0, -9.81, 0)
+  float drag = 0.0f;             // fraction of the speed lost per second
   SimulationSpace simulationSpace = SimulationSpace::Local;
   int maxParticles = 1000;
   bool useUnscaledTime = false;
   // Emission.
-  float rateOverTime = 10.0f;      // particles per second while emitting
+  float rateOverTime = 10.0f;  // particles per second while emitting
   std::vector<Burst> bursts;
   Shape shape;
   // Over the lifetime: the colour is multiplied by a blend from white to `endColor`, the size by

@@ -27,7 +27,9 @@ const int kMainTexId = Shader::PropertyToID("_MainTex");
 class DriverTimer {
  public:
   explicit DriverTimer(double& ms) : _ms(ms), _start(std::chrono::steady_clock::now()) {}
-  ~DriverTimer() { _ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count(); }
+  ~DriverTimer() {
+    _ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count();
+  }
 
  private:
   double& _ms;
@@ -59,8 +61,8 @@ struct Uniform {
 struct GpuProgram {
   GLuint id = 0;
   bool tried = false;
-  GLint viewProj = -1, cameraPos = -1, cameraForward = -1, ortho = -1, lightDir = -1, time = -1, boundsMin = -1,
-        boundsMax = -1;
+  GLint viewProj = -1, cameraPos = -1, cameraForward = -1, ortho = -1, lightDir = -1, time = -1,
+        boundsMin = -1, boundsMax = -1;
   std::vector<Uniform> uniforms;
   std::uint64_t viewStamp = 0;
   // What the material uniforms were last set from.
@@ -73,13 +75,17 @@ struct GpuProgram {
 void SetupVertexLayout() {
   const GLsizei stride = sizeof(RenderVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(RenderVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(RenderVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(RenderVertex, uv)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(RenderVertex, color)));
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(RenderVertex, color)));
 }
 
 GLuint CompileStage(GLenum type, const std::string& src, const std::string& name, std::string& log) {
@@ -192,11 +198,14 @@ struct RenderDevice::Impl {
     p.tried = true;
     std::string log;
     GLuint vs = CompileStage(GL_VERTEX_SHADER, Shader::VertexSource(shader, es), shader.name, log);
-    GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, Shader::FragmentSource(shader, es), shader.name, log) : 0;
+    GLuint fs =
+        vs ? CompileStage(GL_FRAGMENT_SHADER, Shader::FragmentSource(shader, es), shader.name, log) : 0;
     if (!vs || !fs) {
       if (vs) glDeleteShader(vs);
-      if (error) *error = log;
-      else Log::Error("Renderer: " + log);
+      if (error)
+        *error = log;
+      else
+        Log::Error("Renderer: " + log);
       return nullptr;
     }
     GLuint prog = glCreateProgram();
@@ -212,8 +221,10 @@ struct RenderDevice::Impl {
       GLsizei n = 0;
       glGetProgramInfoLog(prog, sizeof(buf), &n, buf);
       log = "shader \"" + shader.name + "\" does not link: " + std::string(buf, static_cast<std::size_t>(n));
-      if (error) *error = log;
-      else Log::Error("Renderer: " + log);
+      if (error)
+        *error = log;
+      else
+        Log::Error("Renderer: " + log);
       glDeleteProgram(prog);
       return nullptr;
     }
@@ -271,8 +282,9 @@ struct RenderDevice::Impl {
     vertexScratch.resize(v.size());
     const std::uint32_t white = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < v.size(); ++i)
-      vertexScratch[i] = RenderVertex{v[i], i < n.size() ? n[i] : Vec3(0, 0, -1), i < uv.size() ? uv[i] : Vec2(0.0f),
-                                      i < c.size() ? PackColor(c[i]) : white};
+      vertexScratch[i] =
+          RenderVertex{v[i], i < n.size() ? n[i] : Vec3(0, 0, -1), i < uv.size() ? uv[i] : Vec2(0.0f),
+                       i < c.size() ? PackColor(c[i]) : white};
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch.size() * sizeof(RenderVertex)),
                  vertexScratch.data(), GL_STATIC_DRAW);
@@ -280,12 +292,14 @@ struct RenderDevice::Impl {
     g.subMeshes.clear();
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
       const auto& t = mesh.Triangles(s);
-      g.subMeshes.emplace_back(static_cast<std::uint32_t>(indexScratch.size()), static_cast<std::uint32_t>(t.size()));
+      g.subMeshes.emplace_back(static_cast<std::uint32_t>(indexScratch.size()),
+                               static_cast<std::uint32_t>(t.size()));
       indexScratch.insert(indexScratch.end(), t.begin(), t.end());
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch.size() * sizeof(std::uint32_t)),
-                 indexScratch.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indexScratch.size() * sizeof(std::uint32_t)), indexScratch.data(),
+                 GL_STATIC_DRAW);
     g.version = mesh.Version();
     return &g;
   }
@@ -301,7 +315,8 @@ struct RenderDevice::Impl {
     const bool r8 = t.Format() == TextureFormat::R8;
     const GLenum fmt = r8 ? GL_RED : GL_RGBA;
     if (!fresh && g.width == t.Width() && g.height == t.Height() && g.format == t.Format())
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), fmt, GL_UNSIGNED_BYTE, t.Pixels().data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), fmt, GL_UNSIGNED_BYTE,
+                      t.Pixels().data());
     else
       glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t.Width(), t.Height(), 0, fmt, GL_UNSIGNED_BYTE,
                    t.Pixels().data());
@@ -312,7 +327,8 @@ struct RenderDevice::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     if (t.mipmaps) {
       glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     }
@@ -355,8 +371,10 @@ struct RenderDevice::Impl {
     }
     if ((s.zTest ? 1 : 0) != zTest) {
       zTest = s.zTest ? 1 : 0;
-      if (s.zTest) glEnable(GL_DEPTH_TEST);
-      else glDisable(GL_DEPTH_TEST);
+      if (s.zTest)
+        glEnable(GL_DEPTH_TEST);
+      else
+        glDisable(GL_DEPTH_TEST);
     }
   }
 
@@ -379,8 +397,8 @@ struct RenderDevice::Impl {
     }
   }
 
-  void SetMaterialUniforms(GpuProgram& p, const ShaderInfo& shader, const Material& mat, const PropertySet* overrides,
-                           const Texture* mainTexture) {
+  void SetMaterialUniforms(GpuProgram& p, const ShaderInfo& shader, const Material& mat,
+                           const PropertySet* overrides, const Texture* mainTexture) {
     if (p.lastStamp == stamp && p.lastMaterial == &mat && p.lastOverrides == overrides &&
         p.lastMainTexture == mainTexture)
       return;
@@ -410,13 +428,24 @@ struct RenderDevice::Impl {
           if (id == u.propId) v = value;
       }
       switch (u.type) {
-        case GL_FLOAT: glUniform1f(u.location, v.x); break;
-        case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-        case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-        case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
+        case GL_FLOAT:
+          glUniform1f(u.location, v.x);
+          break;
+        case GL_FLOAT_VEC2:
+          glUniform2f(u.location, v.x, v.y);
+          break;
+        case GL_FLOAT_VEC3:
+          glUniform3f(u.location, v.x, v.y, v.z);
+          break;
+        case GL_FLOAT_VEC4:
+          glUniform4f(u.location, v.x, v.y, v.z, v.w);
+          break;
         case GL_INT:
-        case GL_BOOL: glUniform1i(u.location, static_cast<GLint>(v.x)); break;
-        default: break;
+        case GL_BOOL:
+          glUniform1i(u.location, static_cast<GLint>(v.x));
+          break;
+        default:
+          break;
       }
     }
   }
@@ -532,7 +561,8 @@ void RenderDevice::Execute(const FramePlan& plan) {
   d.view = &plan.view;
   const ScreenRect& r = plan.view.pixelRect;
   const GLint x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
-  const GLsizei w = static_cast<GLsizei>(std::lround(r.width)), h = static_cast<GLsizei>(std::lround(r.height));
+  const GLsizei w = static_cast<GLsizei>(std::lround(r.width)),
+                h = static_cast<GLsizei>(std::lround(r.height));
   if (w <= 0 || h <= 0) return;
   glViewport(x, y, w, h);
   if (plan.view.clearFlags != Camera::ClearFlags::Nothing) {
@@ -574,7 +604,8 @@ void RenderDevice::Execute(const FramePlan& plan) {
     glBindBuffer(GL_ARRAY_BUFFER, d.dynamicVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertexScratch.size() * sizeof(RenderVertex)),
                  d.vertexScratch.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indexScratch.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(d.indexScratch.size() * sizeof(std::uint32_t)),
                  d.indexScratch.data(), GL_STREAM_DRAW);
   }
 
@@ -607,12 +638,13 @@ void RenderDevice::Execute(const FramePlan& plan) {
     }
     if (count == 0) continue;
     d.SetMaterialUniforms(*p, *c.shader, *c.material, c.overrides, c.mainTexture);
-    d.BindInstances(c.instanceOffset * sizeof(float), c.instanceStride, static_cast<int>(c.shader->instanced.size()));
+    d.BindInstances(c.instanceOffset * sizeof(float), c.instanceStride,
+                    static_cast<int>(c.shader->instanced.size()));
     {
       DriverTimer t(_driverMs);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)),
-                              c.instanceCount);
+      glDrawElementsInstanced(
+          GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)), c.instanceCount);
     }
     ++_drawCalls;
     _instances += c.instanceCount;
@@ -631,8 +663,9 @@ void RenderDevice::ExecuteOverlay(const DrawList2D& list) {
   glBindBuffer(GL_ARRAY_BUFFER, d.dynamicVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(RenderVertex)),
                list.Vertices().data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size() * sizeof(std::uint32_t)),
-               list.Indices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(list.Indices().size() * sizeof(std::uint32_t)), list.Indices().data(),
+               GL_STREAM_DRAW);
   static const MaterialPtr& sprite = MaterialLibrary::Default("Sprite");
   // One identity instance per command, with the material's per-instance values.
   d.instanceScratch.clear();
@@ -673,7 +706,8 @@ void RenderDevice::ExecuteOverlay(const DrawList2D& list) {
       if (!scissor) glEnable(GL_SCISSOR_TEST);
       scissor = true;
       glScissor(static_cast<GLint>(std::floor(c.clip.x)), static_cast<GLint>(std::floor(c.clip.y)),
-                static_cast<GLsizei>(std::ceil(c.clip.width)), static_cast<GLsizei>(std::ceil(c.clip.height)));
+                static_cast<GLsizei>(std::ceil(c.clip.width)),
+                static_cast<GLsizei>(std::ceil(c.clip.height)));
     } else if (scissor) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;
@@ -682,8 +716,9 @@ void RenderDevice::ExecuteOverlay(const DrawList2D& list) {
     glBindVertexArray(d.dynamicVao);
     d.BindInstances(instanceOffset * sizeof(float), 16 + 4 * static_cast<int>(m.Shader().instanced.size()),
                     static_cast<int>(m.Shader().instanced.size()));
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)), 1);
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)), 1);
     ++_drawCalls;
     ++_instances;
   }
@@ -711,7 +746,9 @@ void RenderDevice::Present(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderDevice::Finish() { glFinish(); }
+void RenderDevice::Finish() {
+  glFinish();
+}
 
 bool RenderDevice::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
   Impl& d = *_impl;

@@ -22,14 +22,14 @@ class DrawList2D;
 struct ShaderInfo;
 
 struct RenderStats {
-  int drawCalls = 0;     // every draw command issued this frame, world and screen space
+  int drawCalls = 0;  // every draw command issued this frame, world and screen space
   int instances = 0;
   int triangles = 0;
   int cameras = 0;
-  double buildMs = 0;    // CPU: collecting renderers and batching
-  double submitMs = 0;   // CPU: issuing GL commands (uploads included)
-  double driverMs = 0;   // the part of submitMs spent inside GL draw and upload calls
-  double finishMs = 0;   // waiting for the GPU (with Mesa's software rasteriser, the drawing itself)
+  double buildMs = 0;   // CPU: collecting renderers and batching
+  double submitMs = 0;  // CPU: issuing GL commands (uploads included)
+  double driverMs = 0;  // the part of submitMs spent inside GL draw and upload calls
+  double finishMs = 0;  // waiting for the GPU (with Mesa's software rasteriser, the drawing itself)
 };
 
 class RenderDevice {

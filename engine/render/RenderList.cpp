@@ -14,7 +14,9 @@ void RenderList::Add(Renderer* r) {
 
 void RenderList::Remove(Renderer* r) {
   const int slot = r->renderListSlot;
-  if (slot < 0 || slot >= static_cast<int>(_renderers.size()) || _renderers[static_cast<std::size_t>(slot)] != r) return;
+  if (slot < 0 || slot >= static_cast<int>(_renderers.size()) ||
+      _renderers[static_cast<std::size_t>(slot)] != r)
+    return;
   Renderer* last = _renderers.back();
   _renderers[static_cast<std::size_t>(slot)] = last;
   last->renderListSlot = slot;

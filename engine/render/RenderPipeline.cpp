@@ -33,7 +33,9 @@ RenderPipeline::~RenderPipeline() {
   if (g_current == this) g_current = _previous;
 }
 
-RenderPipeline* RenderPipeline::Current() { return g_current; }
+RenderPipeline* RenderPipeline::Current() {
+  return g_current;
+}
 
 void RenderPipeline::Render(Scene& scene) {
   if (!enabled) return;
@@ -45,7 +47,8 @@ void RenderPipeline::Render(Scene& scene) {
     _cameras = list->Cameras();
     renderers = &list->Renderers();
   }
-  std::stable_sort(_cameras.begin(), _cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(_cameras.begin(), _cameras.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
   while (_plans.size() < _cameras.size()) _plans.push_back(std::make_unique<FramePlan>());
   static const std::vector<Renderer*> none;
   for (std::size_t i = 0; i < _cameras.size(); ++i) {

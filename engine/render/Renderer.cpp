@@ -29,8 +29,10 @@ const MaterialPtr& Renderer::SharedMaterial() const {
 }
 
 void Renderer::SetSharedMaterial(MaterialPtr material) {
-  if (materials.empty()) materials.push_back(std::move(material));
-  else materials[0] = std::move(material);
+  if (materials.empty())
+    materials.push_back(std::move(material));
+  else
+    materials[0] = std::move(material);
   if (!_ownsMaterial.empty()) _ownsMaterial[0] = false;
 }
 
@@ -54,21 +56,25 @@ Material* Renderer::GetMaterial() {
 const Material& Renderer::MaterialFor(int subMesh) const {
   if (!materials.empty()) {
     std::size_t i = static_cast<std::size_t>(subMesh) < materials.size() ? static_cast<std::size_t>(subMesh)
-                                                                          : materials.size() - 1;
+                                                                         : materials.size() - 1;
     if (materials[i]) return *materials[i];
   }
   return *MaterialLibrary::Default(DefaultShader());
 }
 
-void Renderer::OnEnable() { GetScene()->System<RenderList>().Add(this); }
+void Renderer::OnEnable() {
+  GetScene()->System<RenderList>().Add(this);
+}
 
 void Renderer::OnDisable() {
   if (RenderList* list = GetScene()->FindSystem<RenderList>()) list->Remove(this);
 }
 
 Mesh* MeshFilter::GetMesh() {
-  if (!mesh) mesh = std::make_shared<Mesh>();
-  else if (mesh->IsShared()) mesh = std::make_shared<Mesh>(*mesh);
+  if (!mesh)
+    mesh = std::make_shared<Mesh>();
+  else if (mesh->IsShared())
+    mesh = std::make_shared<Mesh>(*mesh);
   return mesh.get();
 }
 
@@ -87,8 +93,9 @@ void MeshRenderer::Collect(FrameBuilder& builder) {
 }
 
 void SkinnedMeshRenderer::Describe(Fields<SkinnedMeshRenderer>& f) {
-  f.Inherit<Renderer>().Field("mesh", &SkinnedMeshRenderer::sharedMesh).Field("blendShapeWeights",
-                                                                               &SkinnedMeshRenderer::blendShapeWeights);
+  f.Inherit<Renderer>()
+      .Field("mesh", &SkinnedMeshRenderer::sharedMesh)
+      .Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights);
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
@@ -97,12 +104,13 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (!_warned) {
       _warned = true;
       Log::Error("SkinnedMeshRenderer on \"" + GetObject()->Name() + "\": cannot set blend shape " +
-                 std::to_string(index) + " to " + std::to_string(weight) + " (the mesh has " + std::to_string(count) +
-                 " shapes)");
+                 std::to_string(index) + " to " + std::to_string(weight) + " (the mesh has " +
+                 std::to_string(count) + " shapes)");
     }
     return;
   }
-  if (blendShapeWeights.size() < static_cast<std::size_t>(count)) blendShapeWeights.resize(static_cast<std::size_t>(count), 0.0f);
+  if (blendShapeWeights.size() < static_cast<std::size_t>(count))
+    blendShapeWeights.resize(static_cast<std::size_t>(count), 0.0f);
   float& w = blendShapeWeights[static_cast<std::size_t>(index)];
   w = weight;
 }

@@ -48,7 +48,7 @@ struct InstancedProperty {
 
 struct ShaderInfo {
   std::string name;
-  std::string vertexBody;    // GLSL without #version; see ShaderSources.cpp for the interface
+  std::string vertexBody;  // GLSL without #version; see ShaderSources.cpp for the interface
   std::string fragmentBody;
   RenderState state;
   std::vector<InstancedProperty> instanced;  // at most kMaxInstancedProperties

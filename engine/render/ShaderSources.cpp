@@ -215,7 +215,9 @@ std::string Join(std::initializer_list<const char*> parts) {
   return s;
 }
 
-std::pair<int, Vec4> Default(const char* name, Vec4 v) { return {Shader::PropertyToID(name), v}; }
+std::pair<int, Vec4> Default(const char* name, Vec4 v) {
+  return {Shader::PropertyToID(name), v};
+}
 
 }  // namespace
 
@@ -264,9 +266,10 @@ std::vector<ShaderInfo> BuildShaderInfos() {
   cup.vertexBody = Join({kVertexCommon, kLitVertexCommon, kCupVertex});
   cup.fragmentBody = Join({kFragmentCommon, kToonCommon, kCupFragment});
   cup.state.cull = CullMode::Off;  // the inside of the cup shows through its open top
-  cup.defaults = {Default("_LightColor", Vec4(1, 1, 1, 1)), Default("_ShadowColor", Vec4(0.55f, 0.55f, 0.65f, 1)),
-                  Default("_FillColor", Vec4(0.35f, 0.75f, 1.0f, 1)),
-                  Default("_FillShadowColor", Vec4(0.2f, 0.5f, 0.85f, 1)), Default("_FillEdge", Vec4(0.04f, 0, 0, 0))};
+  cup.defaults = {
+      Default("_LightColor", Vec4(1, 1, 1, 1)), Default("_ShadowColor", Vec4(0.55f, 0.55f, 0.65f, 1)),
+      Default("_FillColor", Vec4(0.35f, 0.75f, 1.0f, 1)),
+      Default("_FillShadowColor", Vec4(0.2f, 0.5f, 0.85f, 1)), Default("_FillEdge", Vec4(0.04f, 0, 0, 0))};
   v.push_back(cup);
   return v;
 }

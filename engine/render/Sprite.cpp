@@ -43,9 +43,12 @@ bool FieldCodec<SpritePtr>::Read(const nlohmann::json& j, SpritePtr& out, FieldC
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = true;
-    if (it.key() == "texture") ok = FieldCodec<TexturePtr>::Read(it.value(), s->texture, ctx);
-    else if (it.key() == "rect") ok = codec::ReadVec4(it.value(), s->rect, ctx);
-    else if (it.key() == "pivot") ok = codec::ReadVec2(it.value(), s->pivot, ctx);
+    if (it.key() == "texture")
+      ok = FieldCodec<TexturePtr>::Read(it.value(), s->texture, ctx);
+    else if (it.key() == "rect")
+      ok = codec::ReadVec4(it.value(), s->rect, ctx);
+    else if (it.key() == "pivot")
+      ok = codec::ReadVec2(it.value(), s->pivot, ctx);
     else if (it.key() == "pixelsPerUnit") {
       ok = codec::ReadFloat(it.value(), s->pixelsPerUnit, ctx);
       if (ok && !(s->pixelsPerUnit > 0.0f)) {
@@ -81,8 +84,7 @@ void SpriteRenderer::Collect(FrameBuilder& builder) {
   if (flipX) std::swap(uv.x, uv.z);
   if (flipY) std::swap(uv.y, uv.w);
   const Vec3 center = Vec3(m * Vec4((lo + hi) * 0.5f, 0, 1));
-  const float radius = glm::length(size) * 0.5f *
-                       std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])));
+  const float radius = glm::length(size) * 0.5f * std::max(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])));
   if (!builder.View().SphereVisible(center, radius)) return;
   DynamicBatch& b = builder.Dynamic(mat, tex, sortingOrder, center);
   const std::uint32_t c = PackColor(color);

@@ -7,8 +7,8 @@ namespace cf {
 
 const std::vector<std::pair<std::string, int>>& EnumNames<TextMesh::Anchor>::List() {
   static const std::vector<std::pair<std::string, int>> n = {
-      {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
-      {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}};
+      {"UpperLeft", 0},   {"UpperCenter", 1}, {"UpperRight", 2},  {"MiddleLeft", 3}, {"MiddleCenter", 4},
+      {"MiddleRight", 5}, {"LowerLeft", 6},   {"LowerCenter", 7}, {"LowerRight", 8}};
   return n;
 }
 const std::vector<std::pair<std::string, int>>& EnumNames<TextAlignment>::List() {

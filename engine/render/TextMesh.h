@@ -13,19 +13,25 @@ class TextMesh : public Renderer {
  public:
   // Which point of the text box sits at the object's position.
   enum class Anchor {
-    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-    LowerLeft = 6, LowerCenter = 7, LowerRight = 8
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8
   };
 
   std::string text;
-  FontPtr font;            // the game's font when not set
-  float fontSize = 1.0f;   // world units from the lowest descender to the highest ascender
+  FontPtr font;           // the game's font when not set
+  float fontSize = 1.0f;  // world units from the lowest descender to the highest ascender
   Color color = Color::White();
   TextAlignment alignment = TextAlignment::Center;
   Anchor anchor = Anchor::MiddleCenter;
   float lineSpacing = 1.0f;
-  float maxWidth = 0.0f;   // world units; 0 never wraps
+  float maxWidth = 0.0f;  // world units; 0 never wraps
 
   static void Describe(Fields<TextMesh>& f);
 

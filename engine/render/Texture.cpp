@@ -18,7 +18,9 @@ std::uint64_t NextId() {
   static std::atomic<std::uint64_t> next{1};
   return next++;
 }
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(math::Clamp01(v) * 255.0f + 0.5f); }
+std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(math::Clamp01(v) * 255.0f + 0.5f);
+}
 
 ResourceCache<Texture>& Cache() {
   static ResourceCache<Texture> c(".png");
@@ -75,7 +77,8 @@ const std::shared_ptr<Texture>& Texture::White() {
   return white;
 }
 
-TexturePtr DecodeImage(const std::vector<unsigned char>& bytes, const std::string& nameForErrors, std::string* error) {
+TexturePtr DecodeImage(const std::vector<unsigned char>& bytes, const std::string& nameForErrors,
+                       std::string* error) {
   int w = 0, h = 0, n = 0;
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
     if (error) *error = nameForErrors + ": empty or oversized image file";
@@ -129,7 +132,9 @@ TexturePtr TextureLibrary::Load(const std::string& path, std::string* error) {
   });
 }
 
-void TextureLibrary::ClearCache() { Cache().Clear(); }
+void TextureLibrary::ClearCache() {
+  Cache().Clear();
+}
 
 bool FieldCodec<TexturePtr>::Read(const nlohmann::json& j, TexturePtr& out, FieldContext& ctx) {
   return ReadResourceField(j, out, ctx, &TextureLibrary::Load, "texture");

@@ -70,7 +70,8 @@ class TextureLibrary {
 };
 
 // Decodes PNG (or JPEG, BMP, TGA) bytes into an RGBA texture; null with `error` on failure.
-TexturePtr DecodeImage(const std::vector<unsigned char>& bytes, const std::string& nameForErrors, std::string* error);
+TexturePtr DecodeImage(const std::vector<unsigned char>& bytes, const std::string& nameForErrors,
+                       std::string* error);
 // Writes RGBA pixels (rows bottom to top) as a PNG file; false with `error` on failure.
 bool WritePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba,
               std::string* error);

@@ -43,16 +43,27 @@ void SetWait(Routine::Handle h, WaitState::Kind kind, double seconds, std::funct
   w.kind = kind;
   w.predicate = std::move(pred);
   switch (kind) {
-    case WaitState::Kind::Seconds: w.until = c->time + seconds; break;
-    case WaitState::Kind::SecondsRealtime: w.until = c->unscaledTime + seconds; break;
-    case WaitState::Kind::NextFrame: w.count = c->frameCount; break;
-    case WaitState::Kind::NextFixedStep: w.count = c->fixedStepCount; break;
-    default: break;
+    case WaitState::Kind::Seconds:
+      w.until = c->time + seconds;
+      break;
+    case WaitState::Kind::SecondsRealtime:
+      w.until = c->unscaledTime + seconds;
+      break;
+    case WaitState::Kind::NextFrame:
+      w.count = c->frameCount;
+      break;
+    case WaitState::Kind::NextFixedStep:
+      w.count = c->fixedStepCount;
+      break;
+    default:
+      break;
   }
 }
 }  // namespace detail
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine) {
   if (!routine.Valid() || routine.Done()) return {};
@@ -103,19 +114,29 @@ namespace {
 bool IsDue(const WaitState& w, bool fixedStep, const Clock& c) {
   if (fixedStep) return w.kind == WaitState::Kind::NextFixedStep && c.fixedStepCount > w.count;
   switch (w.kind) {
-    case WaitState::Kind::None: return true;
-    case WaitState::Kind::NextFrame: return c.frameCount > w.count;
-    case WaitState::Kind::Seconds: return c.time + 1e-9 >= w.until;
-    case WaitState::Kind::SecondsRealtime: return c.unscaledTime + 1e-9 >= w.until;
-    case WaitState::Kind::Until: return !w.predicate || w.predicate();
-    case WaitState::Kind::NextFixedStep: return false;
+    case WaitState::Kind::None:
+      return true;
+    case WaitState::Kind::NextFrame:
+      return c.frameCount > w.count;
+    case WaitState::Kind::Seconds:
+      return c.time + 1e-9 >= w.until;
+    case WaitState::Kind::SecondsRealtime:
+      return c.unscaledTime + 1e-9 >= w.until;
+    case WaitState::Kind::Until:
+      return !w.predicate || w.predicate();
+    case WaitState::Kind::NextFixedStep:
+      return false;
   }
   return false;
 }
 }  // namespace
 
-void RoutineScheduler::TickFrame() { Tick(false); }
-void RoutineScheduler::TickFixedStep() { Tick(true); }
+void RoutineScheduler::TickFrame() {
+  Tick(false);
+}
+void RoutineScheduler::TickFixedStep() {
+  Tick(true);
+}
 
 void RoutineScheduler::Tick(bool fixedStep) {
   const Clock& c = *Time::Current();
@@ -141,8 +162,10 @@ void RoutineScheduler::Sweep() {
   for (;;) {
     std::size_t w = 0;
     for (std::size_t r = 0; r < _tasks.size(); ++r) {
-      if (_tasks[r]->dead && !_tasks[r]->running) _graveyard.push_back(std::move(_tasks[r]));
-      else _tasks[w++] = std::move(_tasks[r]);
+      if (_tasks[r]->dead && !_tasks[r]->running)
+        _graveyard.push_back(std::move(_tasks[r]));
+      else
+        _tasks[w++] = std::move(_tasks[r]);
     }
     _tasks.resize(w);
     if (_graveyard.empty()) break;

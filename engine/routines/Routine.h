@@ -29,8 +29,8 @@ struct RoutineHandle {
 struct WaitState {
   enum class Kind { None, NextFrame, NextFixedStep, Seconds, SecondsRealtime, Until };
   Kind kind = Kind::None;
-  double until = 0;          // Seconds / SecondsRealtime: the clock time to reach
-  std::int64_t count = 0;    // NextFrame / NextFixedStep: the frame or step counter seen
+  double until = 0;        // Seconds / SecondsRealtime: the clock time to reach
+  std::int64_t count = 0;  // NextFrame / NextFixedStep: the frame or step counter seen
   std::function<bool()> predicate;
 };
 

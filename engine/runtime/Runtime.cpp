@@ -25,7 +25,9 @@ Runtime::~Runtime() {
   Time::SetCurrent(_previous ? &_previous->_clock : nullptr);
 }
 
-Runtime* Runtime::Current() { return g_current; }
+Runtime* Runtime::Current() {
+  return g_current;
+}
 
 const std::vector<std::string>& Runtime::BuildScenes() {
   if (_buildScenes.empty()) {
@@ -67,7 +69,9 @@ bool Runtime::LoadScene(int buildIndex) {
   return LoadScene(list[static_cast<std::size_t>(buildIndex)]);
 }
 
-void Runtime::ReloadActiveScene() { LoadScene(_scene->Name()); }
+void Runtime::ReloadActiveScene() {
+  LoadScene(_scene->Name());
+}
 
 Scene& Runtime::NewScene(const std::string& name) {
   if (_scene) {

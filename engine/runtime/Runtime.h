@@ -82,7 +82,8 @@ class Runtime {
 
 // Instantiation into the active scene (or the scene of `parent`).
 SceneObject* Instantiate(const Template& t, Transform* parent = nullptr);
-SceneObject* Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+SceneObject* Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                         Transform* parent = nullptr);
 SceneObject* CreateObject(const std::string& name, Transform* parent = nullptr);
 
 }  // namespace cf

@@ -5,8 +5,12 @@
 
 namespace cf {
 
-Transform& Component::GetTransform() const { return _object->GetTransform(); }
-Scene* Component::GetScene() const { return _object->GetScene(); }
+Transform& Component::GetTransform() const {
+  return _object->GetTransform();
+}
+Scene* Component::GetScene() const {
+  return _object->GetScene();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
@@ -14,13 +18,19 @@ void Component::SetEnabled(bool enabled) {
   _object->GetScene()->OnComponentEnabledChanged(this);
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _object->ActiveInHierarchy() && !IsDestroying(); }
+bool Component::IsActiveAndEnabled() const {
+  return _enabled && _object->ActiveInHierarchy() && !IsDestroying();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!_object->ActiveInHierarchy()) return {};  // an inactive object runs no routines
   return GetScene()->Routines().Start(Id(), std::move(routine));
 }
-void Component::StopRoutine(RoutineHandle handle) { GetScene()->Routines().Stop(handle); }
-void Component::StopAllRoutines() { GetScene()->Routines().StopAll(Id()); }
+void Component::StopRoutine(RoutineHandle handle) {
+  GetScene()->Routines().Stop(handle);
+}
+void Component::StopAllRoutines() {
+  GetScene()->Routines().StopAll(Id());
+}
 
 }  // namespace cf

@@ -13,7 +13,9 @@ struct ObjectId {
   std::uint32_t generation = 0;  // bumped each time the slot is freed
 
   bool IsSet() const { return index != 0; }
-  friend bool operator==(ObjectId a, ObjectId b) { return a.index == b.index && a.generation == b.generation; }
+  friend bool operator==(ObjectId a, ObjectId b) {
+    return a.index == b.index && a.generation == b.generation;
+  }
   friend bool operator!=(ObjectId a, ObjectId b) { return !(a == b); }
   friend bool operator<(ObjectId a, ObjectId b) {
     return a.index != b.index ? a.index < b.index : a.generation < b.generation;
@@ -22,6 +24,8 @@ struct ObjectId {
 
 // The live object behind an id, or null when it was destroyed (or the id is empty).
 Object* Resolve(ObjectId id);
-inline bool IsAlive(ObjectId id) { return Resolve(id) != nullptr; }
+inline bool IsAlive(ObjectId id) {
+  return Resolve(id) != nullptr;
+}
 
 }  // namespace cf

@@ -45,7 +45,9 @@ SceneObject* Scene::Find(const std::string& path) const {
 void Scene::AddRoot(SceneObject* obj) {
   if (std::find(_roots.begin(), _roots.end(), obj) == _roots.end()) _roots.push_back(obj);
 }
-void Scene::RemoveRoot(SceneObject* obj) { _roots.erase(std::remove(_roots.begin(), _roots.end(), obj), _roots.end()); }
+void Scene::RemoveRoot(SceneObject* obj) {
+  _roots.erase(std::remove(_roots.begin(), _roots.end(), obj), _roots.end());
+}
 int Scene::RootIndexOf(const SceneObject* obj) const {
   auto it = std::find(_roots.begin(), _roots.end(), obj);
   return it == _roots.end() ? -1 : static_cast<int>(it - _roots.begin());
@@ -206,17 +208,29 @@ void Scene::RunList(List l) {
     Component* c = v[i];
     if (!c) continue;
     switch (l) {
-      case kUpdate: c->Update(); break;
-      case kFixed: c->FixedUpdate(); break;
-      case kLate: c->LateUpdate(); break;
+      case kUpdate:
+        c->Update();
+        break;
+      case kFixed:
+        c->FixedUpdate();
+        break;
+      case kLate:
+        c->LateUpdate();
+        break;
     }
   }
   CompactList(l);
 }
 
-void Scene::RunFixedUpdate() { RunList(kFixed); }
-void Scene::RunUpdate() { RunList(kUpdate); }
-void Scene::RunLateUpdate() { RunList(kLate); }
+void Scene::RunFixedUpdate() {
+  RunList(kFixed);
+}
+void Scene::RunUpdate() {
+  RunList(kUpdate);
+}
+void Scene::RunLateUpdate() {
+  RunList(kLate);
+}
 
 // ---- destruction ----
 
@@ -247,8 +261,10 @@ void Scene::ProcessDelayedDestroys(double now) {
     Delayed d = _delayed[r];
     if (d.time <= now + 1e-9) {
       if (Object* o = Resolve(d.id)) {
-        if (d.isComponent) MarkForDestroy(static_cast<Component*>(o), 0.0f);
-        else MarkForDestroy(static_cast<SceneObject*>(o), 0.0f);
+        if (d.isComponent)
+          MarkForDestroy(static_cast<Component*>(o), 0.0f);
+        else
+          MarkForDestroy(static_cast<SceneObject*>(o), 0.0f);
       }
     } else {
       _delayed[w++] = d;
@@ -264,8 +280,10 @@ void Scene::FlushDestroyed() {
     for (ObjectId id : _flushScratch) {
       Object* o = Resolve(id);
       if (!o) continue;
-      if (auto* obj = dynamic_cast<SceneObject*>(o)) DestroyNow(obj);
-      else DestroyNow(static_cast<Component*>(o));
+      if (auto* obj = dynamic_cast<SceneObject*>(o))
+        DestroyNow(obj);
+      else
+        DestroyNow(static_cast<Component*>(o));
     }
   }
 }
@@ -334,8 +352,10 @@ void Scene::DestroyNow(SceneObject* obj) {
         auto& p = _pendingStarts;
         p.erase(std::remove(p.begin(), p.end(), c.get()), p.end());
       }
-  if (obj->_transform.Parent()) obj->_transform.DetachFromParent();
-  else RemoveRoot(obj);
+  if (obj->_transform.Parent())
+    obj->_transform.DetachFromParent();
+  else
+    RemoveRoot(obj);
   // Free children before parents so nothing points at a freed transform.
   for (std::size_t i = subtree.size(); i-- > 0;) ReleaseObject(subtree[i]);
 }

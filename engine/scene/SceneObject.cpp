@@ -54,7 +54,9 @@ Component* SceneObject::AddComponentOfType(const ComponentType& type) {
   return raw;
 }
 
-int SceneObject::RootIndex() const { return _scene->RootIndexOf(this); }
+int SceneObject::RootIndex() const {
+  return _scene->RootIndexOf(this);
+}
 
 void SceneObject::BeforeReparent() {
   _wasActiveBeforeReparent = _activeInHierarchy;

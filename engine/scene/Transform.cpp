@@ -70,13 +70,19 @@ const Mat4& Transform::LocalToWorld() const {
   Recompute();
   return _world;
 }
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+  return glm::inverse(LocalToWorld());
+}
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+}
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   return Vec3(WorldToLocal() * Vec4(world, 1.0f));
 }
-Vec3 Transform::TransformVector(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 0.0f)); }
+Vec3 Transform::TransformVector(const Vec3& local) const {
+  return Vec3(LocalToWorld() * Vec4(local, 0.0f));
+}
 
 void Transform::SetPosition(const Vec3& p) {
   SetLocalPosition(_parent ? Vec3(_parent->WorldToLocal() * Vec4(p, 1.0f)) : p);
@@ -86,7 +92,8 @@ void Transform::SetRotation(const Quat& q) {
 }
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   if (_parent)
-    SetLocalPositionAndRotation(Vec3(_parent->WorldToLocal() * Vec4(p, 1.0f)), glm::inverse(_parent->Rotation()) * q);
+    SetLocalPositionAndRotation(Vec3(_parent->WorldToLocal() * Vec4(p, 1.0f)),
+                                glm::inverse(_parent->Rotation()) * q);
   else
     SetLocalPositionAndRotation(p, q);
 }
@@ -97,7 +104,9 @@ void Transform::SetPoseFromSystem(const Vec3& worldPosition, const Quat& worldRo
   _changed = wasChanged;
 }
 
-void Transform::Rotate(const Vec3& eulerDegrees) { SetLocalRotation(_localRotation * math::Euler(eulerDegrees)); }
+void Transform::Rotate(const Vec3& eulerDegrees) {
+  SetLocalRotation(_localRotation * math::Euler(eulerDegrees));
+}
 
 void Transform::DetachFromParent() {
   if (!_parent) return;
@@ -119,7 +128,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (worldPositionStays) {
     if (parent) {
       Vec3 ps = parent->LossyScale();
-      _localScale = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+      _localScale =
+          Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
       _localRotation = glm::inverse(parent->Rotation()) * wr;
       _localPosition = Vec3(parent->WorldToLocal() * Vec4(wp, 1.0f));
     } else {
@@ -154,8 +164,10 @@ Transform* Transform::Find(const std::string& path) const {
     std::size_t slash = path.find('/', start);
     std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const Transform* next = nullptr;
-    if (part.empty() || part == ".") next = cur;
-    else if (part == "..") next = cur->_parent;
+    if (part.empty() || part == ".")
+      next = cur;
+    else if (part == "..")
+      next = cur->_parent;
     else
       for (Transform* c : cur->_children)
         if (c->_owner->Name() == part) {

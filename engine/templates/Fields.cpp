@@ -7,7 +7,8 @@ namespace cf {
 
 using json = nlohmann::json;
 
-bool FieldTable::ReadObject(void* instance, const json& object, FieldContext& ctx, const char* const* skip) const {
+bool FieldTable::ReadObject(void* instance, const json& object, FieldContext& ctx,
+                            const char* const* skip) const {
   if (!object.is_object()) {
     ctx.Fail("expected an object, got " + codec::Describe(object));
     return false;
@@ -24,7 +25,8 @@ bool FieldTable::ReadObject(void* instance, const json& object, FieldContext& ct
       return false;
     }
     if (!e->read(instance, it.value(), ctx)) {
-      ctx.error = key + (ctx.error.empty() || ctx.error[0] == '[' || ctx.error[0] == '.' ? "" : ": ") + ctx.error;
+      ctx.error =
+          key + (ctx.error.empty() || ctx.error[0] == '[' || ctx.error[0] == '.' ? "" : ": ") + ctx.error;
       return false;
     }
   }
@@ -36,8 +38,12 @@ namespace codec {
 std::string Describe(const json& j) {
   std::string s = j.dump();
   if (s.size() > 40) s = s.substr(0, 37) + "...";
-  const char* kind = j.is_string() ? "a string" : j.is_boolean() ? "a boolean" : j.is_number() ? "a number"
-                   : j.is_array() ? "an array" : j.is_object() ? "an object" : "null";
+  const char* kind = j.is_string()    ? "a string"
+                     : j.is_boolean() ? "a boolean"
+                     : j.is_number()  ? "a number"
+                     : j.is_array()   ? "an array"
+                     : j.is_object()  ? "an object"
+                                      : "null";
   return std::string(kind) + " " + s;
 }
 
@@ -160,7 +166,8 @@ bool ReadRotation(const json& j, Quat& out, FieldContext& ctx) {
   return true;
 }
 
-bool ReadEnum(const json& j, int& out, const std::vector<std::pair<std::string, int>>& names, FieldContext& ctx) {
+bool ReadEnum(const json& j, int& out, const std::vector<std::pair<std::string, int>>& names,
+              FieldContext& ctx) {
   if (j.is_number_integer()) {
     long long v = j.get<long long>();
     if (!names.empty()) {
@@ -192,9 +199,13 @@ bool ReadArray(const json& j, std::size_t& size, FieldContext& ctx) {
   return true;
 }
 
-const json& At(const json& j, std::size_t i) { return j[i]; }
+const json& At(const json& j, std::size_t i) {
+  return j[i];
+}
 
-void PrefixElement(std::size_t i, FieldContext& ctx) { ctx.error = fmt::format("[{}] {}", i, ctx.error); }
+void PrefixElement(std::size_t i, FieldContext& ctx) {
+  ctx.error = fmt::format("[{}] {}", i, ctx.error);
+}
 
 bool ReadStruct(const FieldTable& table, void* instance, const json& j, FieldContext& ctx) {
   std::string saved;

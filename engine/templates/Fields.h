@@ -75,10 +75,11 @@ class Fields {
   template <class M, class C>
   Fields& Field(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the member must belong to the described type or a base");
-    _table.entries.push_back(FieldEntry{name, [member](void* inst, const nlohmann::json& j, FieldContext& ctx) {
-                                          T& obj = *static_cast<T*>(inst);
-                                          return FieldCodec<M>::Read(j, obj.*member, ctx);
-                                        }});
+    _table.entries.push_back(
+        FieldEntry{name, [member](void* inst, const nlohmann::json& j, FieldContext& ctx) {
+                     T& obj = *static_cast<T*>(inst);
+                     return FieldCodec<M>::Read(j, obj.*member, ctx);
+                   }});
     return *this;
   }
   // A field read by custom code (for values with their own format).
@@ -97,9 +98,10 @@ class Fields {
     B::Describe(fb);
     for (FieldEntry& e : base.entries) {
       auto read = e.read;
-      _table.entries.push_back(FieldEntry{e.name, [read](void* inst, const nlohmann::json& j, FieldContext& ctx) {
-                                            return read(static_cast<B*>(static_cast<T*>(inst)), j, ctx);
-                                          }});
+      _table.entries.push_back(
+          FieldEntry{e.name, [read](void* inst, const nlohmann::json& j, FieldContext& ctx) {
+                       return read(static_cast<B*>(static_cast<T*>(inst)), j, ctx);
+                     }});
     }
     return *this;
   }
@@ -144,7 +146,9 @@ struct FieldCodec<int> {
 };
 template <>
 struct FieldCodec<long long> {
-  static bool Read(const nlohmann::json& j, long long& o, FieldContext& c) { return codec::ReadInt64(j, o, c); }
+  static bool Read(const nlohmann::json& j, long long& o, FieldContext& c) {
+    return codec::ReadInt64(j, o, c);
+  }
 };
 template <>
 struct FieldCodec<float> {
@@ -156,7 +160,9 @@ struct FieldCodec<double> {
 };
 template <>
 struct FieldCodec<std::string> {
-  static bool Read(const nlohmann::json& j, std::string& o, FieldContext& c) { return codec::ReadString(j, o, c); }
+  static bool Read(const nlohmann::json& j, std::string& o, FieldContext& c) {
+    return codec::ReadString(j, o, c);
+  }
 };
 template <>
 struct FieldCodec<Vec2> {
@@ -188,7 +194,7 @@ struct EnumNames {
   }
 };
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
   static bool Read(const nlohmann::json& j, E& o, FieldContext& c) {
     int v = 0;
@@ -217,8 +223,9 @@ struct FieldCodec<std::vector<X>> {
 
 // Plain data structs with their own `static void Describe(Fields<S>&)`.
 template <class S>
-  requires requires(Fields<S>& f) { S::Describe(f); } && (!std::is_base_of_v<Component, S>)
-struct FieldCodec<S> {
+requires requires(Fields<S>& f) {
+  S::Describe(f);
+} &&(!std::is_base_of_v<Component, S>)struct FieldCodec<S> {
   static const FieldTable& Table() {
     static const FieldTable table = [] {
       FieldTable t;
@@ -228,7 +235,9 @@ struct FieldCodec<S> {
     }();
     return table;
   }
-  static bool Read(const nlohmann::json& j, S& o, FieldContext& c) { return codec::ReadStruct(Table(), &o, j, c); }
+  static bool Read(const nlohmann::json& j, S& o, FieldContext& c) {
+    return codec::ReadStruct(Table(), &o, j, c);
+  }
 };
 
 // References to objects and components, by path relative to the object holding the field:

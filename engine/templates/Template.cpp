@@ -21,7 +21,9 @@ struct LoadError {
   std::string message;
 };
 
-bool IsComment(const std::string& key) { return key.rfind("//", 0) == 0; }
+bool IsComment(const std::string& key) {
+  return key.rfind("//", 0) == 0;
+}
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
@@ -121,7 +123,7 @@ class Compiler {
   }
 
   void CheckKeys(const json& j, const std::string& objPath, bool nested) {
-    static const std::set<std::string> plain = {"name", "tag", "layer", "active", "position",
+    static const std::set<std::string> plain = {"name",     "tag",   "layer",      "active",  "position",
                                                 "rotation", "scale", "components", "children"};
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
@@ -164,7 +166,8 @@ TemplateNode Compiler::CompileNode(const json& j, const std::string& parentPath,
       Fail(provisional, "template: cannot load \"" + tpath + "\": " + e.message);
     }
     if (!sub) Fail(provisional, "template: cannot load \"" + tpath + "\"");
-    if (sub->IsScene() || sub->Roots().size() != 1) Fail(provisional, "template: \"" + tpath + "\" is not a template");
+    if (sub->IsScene() || sub->Roots().size() != 1)
+      Fail(provisional, "template: \"" + tpath + "\" is not a template");
     n.nested = sub;
     if (!n.hasName) n.name = sub->Roots()[0].name;
     if (auto o = j.find("overrides"); o != j.end()) {
@@ -193,7 +196,8 @@ class Builder : public FieldContext {
  public:
   Builder(Scene& scene) : _scene(scene) {}
 
-  void RequestReference(const std::string& path, std::string what, std::function<bool(SceneObject*)> bind) override {
+  void RequestReference(const std::string& path, std::string what,
+                        std::function<bool(SceneObject*)> bind) override {
     _refs.push_back(Pending{path, _curObj ? _curObj->Id() : ObjectId{}, _curObj, _curScope, std::move(what),
                             std::move(bind), _curWhere});
   }
@@ -287,8 +291,7 @@ class Builder : public FieldContext {
     }
   }
 
-  SceneObject* BuildNested(const TemplateNode& n, const Template& file, Transform* parent,
-                           Scope* scope) {
+  SceneObject* BuildNested(const TemplateNode& n, const Template& file, Transform* parent, Scope* scope) {
     _scopes.emplace_back();
     Scope* inner = &_scopes.back();
     SceneObject* obj = Build(n.nested->Roots()[0], *n.nested, parent, inner);
@@ -301,7 +304,8 @@ class Builder : public FieldContext {
   }
 
   void ApplyOverrides(const TemplateNode& n, const Template& file, SceneObject* root, Scope* scope) {
-    static const std::set<std::string> props = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+    static const std::set<std::string> props = {"name",     "tag",      "layer", "active",
+                                                "position", "rotation", "scale"};
     for (auto it = n.overrides.begin(); it != n.overrides.end(); ++it) {
       const std::string& path = it.key();
       if (IsComment(path)) continue;
@@ -345,8 +349,10 @@ class Builder : public FieldContext {
         json fields = json::object();
         for (auto f = e->begin(); f != e->end(); ++f) {
           if (f.key() == "enabled") {
-            if (f->is_boolean()) found->SetEnabled(f->get<bool>());
-            else Error(where + ": " + key + ".enabled: expected true or false");
+            if (f->is_boolean())
+              found->SetEnabled(f->get<bool>());
+            else
+              Error(where + ": " + key + ".enabled: expected true or false");
           } else if (!IsComment(f.key())) {
             fields[f.key()] = *f;
           }
@@ -389,7 +395,8 @@ std::string NormalisePath(std::string p) {
 }  // namespace
 
 struct TemplateAccess {
-  static void Fill(Template& t, std::string path, std::string file, bool scene, std::vector<TemplateNode> roots) {
+  static void Fill(Template& t, std::string path, std::string file, bool scene,
+                   std::vector<TemplateNode> roots) {
     t._path = std::move(path);
     t._file = std::move(file);
     t._isScene = scene;
@@ -399,8 +406,8 @@ struct TemplateAccess {
 
 namespace {
 
-std::unique_ptr<Template> Compile(const std::string& path, const std::string& text, std::vector<std::string>& loading,
-                                  std::string* error) {
+std::unique_ptr<Template> Compile(const std::string& path, const std::string& text,
+                                  std::vector<std::string>& loading, std::string* error) {
   std::string file = Resources::FilePath(path, ".json");
   if (file.empty()) file = path;
   std::size_t depth = loading.size();
@@ -419,7 +426,8 @@ std::unique_ptr<Template> Compile(const std::string& path, const std::string& te
       const json& objs = j["objects"];
       if (!objs.is_array()) throw LoadError{file + ": objects: expected an array"};
       for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects" && !IsComment(it.key())) throw LoadError{file + ": unknown key \"" + it.key() + "\""};
+        if (it.key() != "objects" && !IsComment(it.key()))
+          throw LoadError{file + ": unknown key \"" + it.key() + "\""};
       for (std::size_t i = 0; i < objs.size(); ++i) roots.push_back(comp.CompileNode(objs[i], "", i));
     } else {
       roots.push_back(comp.CompileNode(j, "", 0));
@@ -486,7 +494,8 @@ const Template* TemplateLibrary::Load(const std::string& path, std::string* erro
 
 namespace {
 // Compiles and checks text that stands for the file at `path`; null with `error` on any fault.
-std::unique_ptr<Template> CompileAndValidate(const std::string& path, const std::string& text, std::string* error) {
+std::unique_ptr<Template> CompileAndValidate(const std::string& path, const std::string& text,
+                                             std::string* error) {
   std::vector<std::string> loading;
   std::unique_ptr<Template> t;
   try {
@@ -500,8 +509,8 @@ std::unique_ptr<Template> CompileAndValidate(const std::string& path, const std:
 }
 }  // namespace
 
-const Template* TemplateLibrary::LoadFromText(const std::string& rawPath, const std::string& text, std::string* error,
-                                              bool cache) {
+const Template* TemplateLibrary::LoadFromText(const std::string& rawPath, const std::string& text,
+                                              std::string* error, bool cache) {
   const std::string path = NormalisePath(rawPath);
   std::unique_ptr<Template> t = CompileAndValidate(path, text, error);
   if (!t) return nullptr;
@@ -516,7 +525,9 @@ const Template* TemplateLibrary::LoadFromText(const std::string& rawPath, const 
   return raw;
 }
 
-void TemplateLibrary::ClearCache() { Cache().clear(); }
+void TemplateLibrary::ClearCache() {
+  Cache().clear();
+}
 
 bool TemplateLibrary::Check(const std::string& rawPath, std::string* error) {
   const std::string path = NormalisePath(rawPath);
@@ -563,7 +574,8 @@ SceneObject* Instantiate(Scene& scene, const Template& t, Transform* parent) {
   return InstantiateAt(scene, t, parent, nullptr, nullptr);
 }
 
-SceneObject* Instantiate(Scene& scene, const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+SceneObject* Instantiate(Scene& scene, const Template& t, const Vec3& position, const Quat& rotation,
+                         Transform* parent) {
   return InstantiateAt(scene, t, parent, &position, &rotation);
 }
 

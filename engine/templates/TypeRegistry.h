@@ -18,7 +18,7 @@ ComponentType& RegisterComponent(const char* name) {
   ComponentType& t = const_cast<ComponentType&>(TypeOf<T>());
   detail::NameType(t, name);
   t.fields->entries.clear();
-  if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
+  if constexpr (requires(Fields<T> & f) { T::Describe(f); }) {
     Fields<T> f(*t.fields);
     T::Describe(f);
   }

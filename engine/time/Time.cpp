@@ -32,21 +32,39 @@ bool Clock::NextFixedStep() {
   return true;
 }
 
-Clock* Time::Current() { return g_clock; }
-void Time::SetCurrent(Clock* clock) { g_clock = clock ? clock : &g_defaultClock; }
+Clock* Time::Current() {
+  return g_clock;
+}
+void Time::SetCurrent(Clock* clock) {
+  g_clock = clock ? clock : &g_defaultClock;
+}
 
 float Time::DeltaTime() {
   return static_cast<float>(g_clock->InFixedStep() ? g_clock->_fixedStep : g_clock->deltaTime);
 }
-float Time::UnscaledDeltaTime() { return static_cast<float>(g_clock->unscaledDeltaTime); }
-float Time::FixedDeltaTime() { return static_cast<float>(g_clock->_fixedStep); }
+float Time::UnscaledDeltaTime() {
+  return static_cast<float>(g_clock->unscaledDeltaTime);
+}
+float Time::FixedDeltaTime() {
+  return static_cast<float>(g_clock->_fixedStep);
+}
 float Time::TimeSinceStart() {
   return static_cast<float>(g_clock->InFixedStep() ? g_clock->fixedTime : g_clock->time);
 }
-float Time::UnscaledTime() { return static_cast<float>(g_clock->unscaledTime); }
-float Time::TimeScale() { return g_clock->TimeScale(); }
-void Time::SetTimeScale(float scale) { g_clock->SetTimeScale(scale); }
-std::int64_t Time::FrameCount() { return g_clock->frameCount; }
-bool Time::InFixedStep() { return g_clock->InFixedStep(); }
+float Time::UnscaledTime() {
+  return static_cast<float>(g_clock->unscaledTime);
+}
+float Time::TimeScale() {
+  return g_clock->TimeScale();
+}
+void Time::SetTimeScale(float scale) {
+  g_clock->SetTimeScale(scale);
+}
+std::int64_t Time::FrameCount() {
+  return g_clock->frameCount;
+}
+bool Time::InFixedStep() {
+  return g_clock->InFixedStep();
+}
 
 }  // namespace cf

@@ -30,11 +30,11 @@ class Clock {
   float TimeScale() const { return _timeScale; }
   void SetFixedStep(double s) { _fixedStep = s; }
 
-  double time = 0;              // scaled seconds since start, at the beginning of this frame
-  double unscaledTime = 0;      // real (or deterministic) seconds since start
-  double deltaTime = 0;         // scaled duration of this frame
+  double time = 0;          // scaled seconds since start, at the beginning of this frame
+  double unscaledTime = 0;  // real (or deterministic) seconds since start
+  double deltaTime = 0;     // scaled duration of this frame
   double unscaledDeltaTime = 0;
-  double fixedTime = 0;         // scaled time of the current fixed step
+  double fixedTime = 0;  // scaled time of the current fixed step
   double _fixedStep = kDefaultFixedStep;
   std::int64_t frameCount = 0;
   std::int64_t fixedStepCount = 0;
@@ -50,10 +50,10 @@ class Clock {
 // Static view of the running clock, in seconds as floats (what game code uses).
 class Time {
  public:
-  static float DeltaTime();          // fixed step inside FixedUpdate, frame time otherwise
+  static float DeltaTime();  // fixed step inside FixedUpdate, frame time otherwise
   static float UnscaledDeltaTime();
   static float FixedDeltaTime();
-  static float TimeSinceStart();      // scaled
+  static float TimeSinceStart();  // scaled
   static float UnscaledTime();
   static float TimeScale();
   static void SetTimeScale(float scale);

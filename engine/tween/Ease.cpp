@@ -45,16 +45,21 @@ struct Named {
   Ease ease;
 };
 constexpr Named kNames[] = {
-    {"Linear", Ease::Linear},         {"InSine", Ease::InSine},         {"OutSine", Ease::OutSine},
-    {"InOutSine", Ease::InOutSine},   {"InQuad", Ease::InQuad},         {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic}, {"InQuart", Ease::InQuart},       {"OutQuart", Ease::OutQuart},
-    {"InOutQuart", Ease::InOutQuart}, {"InQuint", Ease::InQuint},       {"OutQuint", Ease::OutQuint},
-    {"InOutQuint", Ease::InOutQuint}, {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
-    {"InOutExpo", Ease::InOutExpo},   {"InCirc", Ease::InCirc},         {"OutCirc", Ease::OutCirc},
-    {"InOutCirc", Ease::InOutCirc},   {"InBack", Ease::InBack},         {"OutBack", Ease::OutBack},
-    {"InOutBack", Ease::InOutBack},   {"InElastic", Ease::InElastic},   {"OutElastic", Ease::OutElastic},
-    {"InOutElastic", Ease::InOutElastic}, {"InBounce", Ease::InBounce}, {"OutBounce", Ease::OutBounce},
+    {"Linear", Ease::Linear},           {"InSine", Ease::InSine},
+    {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
+    {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
+    {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
+    {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
+    {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
+    {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
+    {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
+    {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
+    {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
+    {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
+    {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
+    {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
+    {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
+    {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
     {"InOutBounce", Ease::InOutBounce},
 };
 
@@ -64,14 +69,22 @@ float EaseValue(Ease ease, float t, float param, float period) {
   if (t <= 0.0f) t = 0.0f;
   if (t >= 1.0f) t = 1.0f;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kPiF * 0.5f);
-    case Ease::OutSine: return std::sin(t * kPiF * 0.5f);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPiF * t) - 1.0f);
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2.0f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1.0f - std::cos(t * kPiF * 0.5f);
+    case Ease::OutSine:
+      return std::sin(t * kPiF * 0.5f);
+    case Ease::InOutSine:
+      return -0.5f * (std::cos(kPiF * t) - 1.0f);
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2.0f - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       float u = t - 1.0f;
       return u * u * u + 1.0f;
@@ -81,7 +94,8 @@ float EaseValue(Ease ease, float t, float param, float period) {
       float u = 2.0f * t - 2.0f;
       return 0.5f * u * u * u + 1.0f;
     }
-    case Ease::InQuart: return t * t * t * t;
+    case Ease::InQuart:
+      return t * t * t * t;
     case Ease::OutQuart: {
       float u = t - 1.0f;
       return 1.0f - u * u * u * u;
@@ -91,7 +105,8 @@ float EaseValue(Ease ease, float t, float param, float period) {
       float u = t - 1.0f;
       return 1.0f - 8.0f * u * u * u * u;
     }
-    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::InQuint:
+      return t * t * t * t * t;
     case Ease::OutQuint: {
       float u = t - 1.0f;
       return 1.0f + u * u * u * u * u;
@@ -101,13 +116,16 @@ float EaseValue(Ease ease, float t, float param, float period) {
       float u = 2.0f * t - 2.0f;
       return 0.5f * u * u * u * u * u + 1.0f;
     }
-    case Ease::InExpo: return t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
-    case Ease::OutExpo: return t == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
+    case Ease::InExpo:
+      return t == 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
+    case Ease::OutExpo:
+      return t == 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
     case Ease::InOutExpo:
       if (t == 0.0f || t == 1.0f) return t;
       if (t < 0.5f) return 0.5f * std::pow(2.0f, 20.0f * t - 10.0f);
       return 1.0f - 0.5f * std::pow(2.0f, -20.0f * t + 10.0f);
-    case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
+    case Ease::InCirc:
+      return 1.0f - std::sqrt(1.0f - t * t);
     case Ease::OutCirc: {
       float u = t - 1.0f;
       return std::sqrt(1.0f - u * u);
@@ -141,8 +159,10 @@ float EaseValue(Ease ease, float t, float param, float period) {
       if (t < 0.5f) return 0.5f * InElastic(2.0f * t, a, p);
       return 0.5f * OutElastic(2.0f * t - 1.0f, a, p) + 0.5f;
     }
-    case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InBounce:
+      return 1.0f - OutBounce(1.0f - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
     case Ease::InOutBounce:
       if (t < 0.5f) return 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t));
       return 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;

@@ -6,25 +6,34 @@
 
 namespace cf {
 
-Tween RenderTweens::MaterialColor(Renderer& r, const std::string& property, const Color& end, float duration) {
+Tween RenderTweens::MaterialColor(Renderer& r, const std::string& property, const Color& end,
+                                  float duration) {
   const int id = Shader::PropertyToID(property);
   Renderer* p = &r;
-  return Tweens::To([p, id] { Material* m = p->GetMaterial(); return m ? m->GetColor(id) : Color::White(); },
-                    [p, id](Color c) {
-                      if (Material* m = p->GetMaterial()) m->SetColor(id, c);
-                    },
-                    end, duration)
+  return Tweens::To(
+             [p, id] {
+               Material* m = p->GetMaterial();
+               return m ? m->GetColor(id) : Color::White();
+             },
+             [p, id](Color c) {
+               if (Material* m = p->GetMaterial()) m->SetColor(id, c);
+             },
+             end, duration)
       .SetLink(&r);
 }
 
 Tween RenderTweens::MaterialFloat(Renderer& r, const std::string& property, float end, float duration) {
   const int id = Shader::PropertyToID(property);
   Renderer* p = &r;
-  return Tweens::To([p, id] { Material* m = p->GetMaterial(); return m ? m->GetFloat(id) : 0.0f; },
-                    [p, id](float v) {
-                      if (Material* m = p->GetMaterial()) m->SetFloat(id, v);
-                    },
-                    end, duration)
+  return Tweens::To(
+             [p, id] {
+               Material* m = p->GetMaterial();
+               return m ? m->GetFloat(id) : 0.0f;
+             },
+             [p, id](float v) {
+               if (Material* m = p->GetMaterial()) m->SetFloat(id, v);
+             },
+             end, duration)
       .SetLink(&r);
 }
 

@@ -37,22 +37,48 @@ std::vector<ManagerEntry>& Managers() {
 }
 std::uint32_t g_nextSerial = 0;
 
-Vec4 FromQuat(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Quat ToQuat(const Vec4& v) { return Quat(v.w, v.x, v.y, v.z); }
+Vec4 FromQuat(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat ToQuat(const Vec4& v) {
+  return Quat(v.w, v.x, v.y, v.z);
+}
 
-Transform& TransformOf(Object& o) { return static_cast<SceneObject&>(o).GetTransform(); }
+Transform& TransformOf(Object& o) {
+  return static_cast<SceneObject&>(o).GetTransform();
+}
 
 // Properties of transforms. Targets are scene objects.
-Vec4 GetPosition(Object& o) { return Vec4(TransformOf(o).Position(), 0.0f); }
-void SetPosition(Object& o, const Vec4& v) { TransformOf(o).SetPosition(Vec3(v)); }
-Vec4 GetLocalPosition(Object& o) { return Vec4(TransformOf(o).LocalPosition(), 0.0f); }
-void SetLocalPosition(Object& o, const Vec4& v) { TransformOf(o).SetLocalPosition(Vec3(v)); }
-Vec4 GetLocalScale(Object& o) { return Vec4(TransformOf(o).LocalScale(), 0.0f); }
-void SetLocalScale(Object& o, const Vec4& v) { TransformOf(o).SetLocalScale(Vec3(v)); }
-Vec4 GetRotation(Object& o) { return FromQuat(TransformOf(o).Rotation()); }
-void SetRotation(Object& o, const Vec4& v) { TransformOf(o).SetRotation(glm::normalize(ToQuat(v))); }
-Vec4 GetLocalRotation(Object& o) { return FromQuat(TransformOf(o).LocalRotation()); }
-void SetLocalRotation(Object& o, const Vec4& v) { TransformOf(o).SetLocalRotation(glm::normalize(ToQuat(v))); }
+Vec4 GetPosition(Object& o) {
+  return Vec4(TransformOf(o).Position(), 0.0f);
+}
+void SetPosition(Object& o, const Vec4& v) {
+  TransformOf(o).SetPosition(Vec3(v));
+}
+Vec4 GetLocalPosition(Object& o) {
+  return Vec4(TransformOf(o).LocalPosition(), 0.0f);
+}
+void SetLocalPosition(Object& o, const Vec4& v) {
+  TransformOf(o).SetLocalPosition(Vec3(v));
+}
+Vec4 GetLocalScale(Object& o) {
+  return Vec4(TransformOf(o).LocalScale(), 0.0f);
+}
+void SetLocalScale(Object& o, const Vec4& v) {
+  TransformOf(o).SetLocalScale(Vec3(v));
+}
+Vec4 GetRotation(Object& o) {
+  return FromQuat(TransformOf(o).Rotation());
+}
+void SetRotation(Object& o, const Vec4& v) {
+  TransformOf(o).SetRotation(glm::normalize(ToQuat(v)));
+}
+Vec4 GetLocalRotation(Object& o) {
+  return FromQuat(TransformOf(o).LocalRotation());
+}
+void SetLocalRotation(Object& o, const Vec4& v) {
+  TransformOf(o).SetLocalRotation(glm::normalize(ToQuat(v)));
+}
 
 template <int Axis>
 Vec4 GetPositionAxis(Object& o) {
@@ -215,7 +241,9 @@ TweenManager::Node* TweenManager::Find(std::uint32_t index, std::uint32_t genera
   return n->alive && n->generation == generation ? n : nullptr;
 }
 
-TweenManager::Node* TweenManager::Find(const Tween& t) const { return Find(t._index, t._generation); }
+TweenManager::Node* TweenManager::Find(const Tween& t) const {
+  return Find(t._index, t._generation);
+}
 
 TweenManager::Node& TweenManager::Create(int kind, ObjectId target) {
   std::uint32_t index;
@@ -250,7 +278,9 @@ TweenManager::Node& TweenManager::Create(int kind, ObjectId target) {
   return n;
 }
 
-Tween TweenManager::HandleOf(const Node& n) const { return Tween(_serial, n.index, n.generation); }
+Tween TweenManager::HandleOf(const Node& n) const {
+  return Tween(_serial, n.index, n.generation);
+}
 
 int TweenManager::ActiveCount() const {
   int count = 0;
@@ -383,7 +413,8 @@ bool TweenManager::CaptureStart(Node& n, Object*& obj) {
       float angle = Random::Range(0.0f, 360.0f);
       for (int i = 0; i < count - 1; ++i) {
         if (i > 0) angle += 180.0f + Random::Range(-n.randomness, n.randomness);
-        const float fade = n.fadeOut ? static_cast<float>(count - 1 - i) / static_cast<float>(count - 1) : 1.0f;
+        const float fade =
+            n.fadeOut ? static_cast<float>(count - 1 - i) / static_cast<float>(count - 1) : 1.0f;
         const float rad = angle * kDeg2Rad;
         const Vec3 dir(std::cos(rad), std::sin(rad), Random::Range(-1.0f, 1.0f));
         n.shake[static_cast<std::size_t>(i)] = dir * n.shakeStrength * fade;
@@ -391,7 +422,9 @@ bool TweenManager::CaptureStart(Node& n, Object*& obj) {
       n.shake.back() = Vec3(0.0f);
       break;
     }
-    case Kind::RotateBy: n.change = n.end; break;
+    case Kind::RotateBy:
+      n.change = n.end;
+      break;
     default:
       if (n.prop.slerp) {
         if (n.relative) n.end = FromQuat(ToQuat(n.start) * ToQuat(n.end));
@@ -439,8 +472,10 @@ void TweenManager::ApplyLocal(Node& n, int loop, double local, double single) {
     default: {
       float k = e;
       if (n.loopType == LoopType::Incremental) k += static_cast<float>(loop);
-      if (n.prop.slerp) v = FromQuat(glm::slerp(ToQuat(n.start), ToQuat(n.end), k));
-      else v = n.start + n.change * k;
+      if (n.prop.slerp)
+        v = FromQuat(glm::slerp(ToQuat(n.start), ToQuat(n.end), k));
+      else
+        v = n.start + n.change * k;
       break;
     }
   }
@@ -544,7 +579,9 @@ void TweenManager::KillNode(Node& n, bool complete) {
   if (n.onKill) n.onKill();
 }
 
-void TweenManager::KillQuiet(Node& n) { n.killed = true; }
+void TweenManager::KillQuiet(Node& n) {
+  n.killed = true;
+}
 
 int TweenManager::KillTarget(ObjectId id, bool complete) {
   int count = 0;
@@ -672,9 +709,9 @@ int Tween::CompletedLoops() const {
   return n ? n->completedLoops : 0;
 }
 
-#define CF_TWEEN_NODE_OR_RETURN(...)                              \
-  TweenManager* m_ = TweenManager::FromSerial(_manager);         \
-  TweenManager::Node* n = m_ ? m_->Find(*this) : nullptr;        \
+#define CF_TWEEN_NODE_OR_RETURN(...)                      \
+  TweenManager* m_ = TweenManager::FromSerial(_manager);  \
+  TweenManager::Node* n = m_ ? m_->Find(*this) : nullptr; \
   if (!n || n->killed) return __VA_ARGS__;
 
 Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
@@ -934,7 +971,9 @@ Tween Tweens::LocalRotateBy(Transform& t, Vec3 eulerDegrees, float d) {
 Tween Tweens::Scale(Transform& t, Vec3 end, float d) {
   return ToProperty(*t.GetObject(), kLocalScale, Vec4(end, 0), d);
 }
-Tween Tweens::Scale(Transform& t, float end, float d) { return Scale(t, Vec3(end), d); }
+Tween Tweens::Scale(Transform& t, float end, float d) {
+  return Scale(t, Vec3(end), d);
+}
 Tween Tweens::ScaleX(Transform& t, float end, float d) {
   return ToProperty(*t.GetObject(), kScaleAxis[0], Vec4(end, 0, 0, 0), d);
 }
@@ -981,8 +1020,12 @@ Sequence Tweens::NewSequence() {
 int Tweens::Kill(const Object& target, bool complete) {
   return TweenManager::Of(SceneOf(target)).KillTarget(target.Id(), complete);
 }
-int Tweens::Kill(const Transform& target, bool complete) { return Kill(*target.GetObject(), complete); }
-int Tweens::KillAll(bool complete) { return TweenManager::Of(ActiveScene()).KillEverything(complete); }
+int Tweens::Kill(const Transform& target, bool complete) {
+  return Kill(*target.GetObject(), complete);
+}
+int Tweens::KillAll(bool complete) {
+  return TweenManager::Of(ActiveScene()).KillEverything(complete);
+}
 int Tweens::ActiveCount() {
   Runtime* rt = Runtime::Current();
   if (!rt || !rt->ActiveScene()) return 0;

@@ -7,16 +7,18 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/templates/Fields.h"
-#include "engine/ui/UiEnumNames.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/UiEnumNames.h"
 #include "engine/ui/UiRenderer.h"
 
 namespace cf {
 
 namespace {
-Vec2 PlatformScreenSize() { return Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())); }
+Vec2 PlatformScreenSize() {
+  return Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+}
 UiRect PlatformSafeArea() {
   const ScreenRect r = Screen::SafeArea();
   return UiRect{r.x, r.y, r.width, r.height};
@@ -37,8 +39,12 @@ void Canvas::SetScreen(Vec2 size, UiRect safeArea) {
   _safeArea = safeArea;
 }
 
-Vec2 Canvas::ScreenSize() const { return _hasScreen ? _screenSize : PlatformScreenSize(); }
-UiRect Canvas::SafeArea() const { return _hasScreen ? _safeArea : PlatformSafeArea(); }
+Vec2 Canvas::ScreenSize() const {
+  return _hasScreen ? _screenSize : PlatformScreenSize();
+}
+UiRect Canvas::SafeArea() const {
+  return _hasScreen ? _safeArea : PlatformSafeArea();
+}
 
 float Canvas::ScaleFactor() const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
@@ -85,8 +91,8 @@ void Canvas::UpdateLayout() {
   Visit(GetTransform(), Mat3(1.0f), root, 1.0f, true, false, UiRect{});
 }
 
-void Canvas::Visit(Transform& t, const Mat3& parentToCanvas, const UiRect& parentRect, float alpha, bool blocks,
-                   bool clipped, UiRect clip) {
+void Canvas::Visit(Transform& t, const Mat3& parentToCanvas, const UiRect& parentRect, float alpha,
+                   bool blocks, bool clipped, UiRect clip) {
   SceneObject* o = t.GetObject();
   if (!o->ActiveInHierarchy() || o->IsDestroying()) return;
   for (const auto& c : o->Components()) {
@@ -128,7 +134,8 @@ void Canvas::Visit(Transform& t, const Mat3& parentToCanvas, const UiRect& paren
     }
     if (auto* mask = o->GetComponent<RectMask>(); mask && mask->Enabled()) {
       Vec2 mn(1e30f), mx(-1e30f);
-      const Vec2 corners[4] = {rect.Min(), {rect.x + rect.width, rect.y}, {rect.x, rect.y + rect.height}, rect.Max()};
+      const Vec2 corners[4] = {
+          rect.Min(), {rect.x + rect.width, rect.y}, {rect.x, rect.y + rect.height}, rect.Max()};
       for (const Vec2& p : corners) {
         const Vec2 s = ui::Apply(toCanvas, p) * scale;
         mn = glm::min(mn, s);

@@ -35,8 +35,8 @@ class Canvas : public Component {
   void ClearScreen() { _hasScreen = false; }
 
   Vec2 ScreenSize() const;
-  UiRect SafeArea() const;                // pixels
-  UiRect SafeAreaInCanvasUnits() const;   // canvas units
+  UiRect SafeArea() const;               // pixels
+  UiRect SafeAreaInCanvasUnits() const;  // canvas units
   float ScaleFactor() const;
   // The canvas rectangle in canvas units: (0, 0) to ScreenSize() / ScaleFactor().
   UiRect Rect() const;
@@ -47,10 +47,10 @@ class Canvas : public Component {
 
   struct Item {
     Graphic* graphic;
-    float alpha;        // product of the canvas groups above
-    bool blocks;        // canvas groups let raycasts through when false
+    float alpha;  // product of the canvas groups above
+    bool blocks;  // canvas groups let raycasts through when false
     bool clipped;
-    UiRect clip;        // screen pixels
+    UiRect clip;  // screen pixels
   };
   // Graphics in draw order (back to front), as of the last UpdateLayout.
   const std::vector<Item>& Items() const { return _items; }

@@ -123,17 +123,27 @@ void EventSystem::SendKey(Key key) {
   InputField* f = Focused();
   if (!f) return;
   switch (key) {
-    case Key::Backspace: f->Backspace(); break;
+    case Key::Backspace:
+      f->Backspace();
+      break;
     case Key::Enter:
-    case Key::Escape: SetFocused(nullptr); break;
+    case Key::Escape:
+      SetFocused(nullptr);
+      break;
   }
 }
 
 void EventSystem::Process(const PointerEvent& e) {
   switch (e.kind) {
-    case PointerEvent::Kind::Down: Down(e.position); break;
-    case PointerEvent::Kind::Drag: Move(e.position); break;
-    case PointerEvent::Kind::Up: Up(e.position); break;
+    case PointerEvent::Kind::Down:
+      Down(e.position);
+      break;
+    case PointerEvent::Kind::Drag:
+      Move(e.position);
+      break;
+    case PointerEvent::Kind::Up:
+      Up(e.position);
+      break;
   }
 }
 
@@ -168,9 +178,8 @@ void EventSystem::Down(Vec2 p) {
   // Clicking anything but the focused field ends its edit.
   if (InputField* f = Focused(); f && f->GetObject() != pressed) SetFocused(nullptr);
   if (SceneObject* d = _dragHandler.Get())
-    Send<IInitializePotentialDragHandler>(d, [&](IInitializePotentialDragHandler& h) {
-      h.OnInitializePotentialDrag(_data);
-    });
+    Send<IInitializePotentialDragHandler>(
+        d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(_data); });
   if (pressed) Send<IPointerDownHandler>(pressed, [&](IPointerDownHandler& h) { h.OnPointerDown(_data); });
 }
 

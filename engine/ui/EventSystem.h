@@ -38,8 +38,8 @@ struct PointerEventData {
   Vec2 pressPosition{0.0f};  // where the gesture began
   bool dragging = false;
   bool eligibleForClick = true;
-  SceneObject* pressed = nullptr;    // the object that took the down (UI gestures)
-  Graphic* hit = nullptr;            // the raycast target under the pointer now (UI gestures)
+  SceneObject* pressed = nullptr;  // the object that took the down (UI gestures)
+  Graphic* hit = nullptr;          // the raycast target under the pointer now (UI gestures)
   // Whether the pointer is over the pressed object (or one of its children) now.
   bool overPressed = false;
 };

@@ -7,8 +7,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
-#include "engine/ui/UiEnumNames.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiEnumNames.h"
 
 namespace cf {
 
@@ -16,7 +16,9 @@ void Graphic::Describe(Fields<Graphic>& f) {
   f.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
 }
 
-RectTransform* Graphic::Rect() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::Rect() const {
+  return GetComponent<RectTransform>();
+}
 
 bool Graphic::HitTest(Vec2 screen) const {
   RectTransform* rt = Rect();
@@ -102,8 +104,9 @@ bool NamedColor(const std::string& name, Color& out) {
     const char* name;
     Color c;
   };
-  static const N names[] = {{"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},   {"red", {1, 0, 0, 1}},
-                            {"green", {0, 0.5f, 0, 1}},  {"blue", {0, 0, 1, 1}},    {"yellow", {1, 0.92f, 0.016f, 1}},
+  static const N names[] = {{"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},
+                            {"red", {1, 0, 0, 1}},        {"green", {0, 0.5f, 0, 1}},
+                            {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
                             {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}};
   for (const N& n : names)
     if (name == n.name) {
@@ -140,7 +143,8 @@ void ParseRichText(const std::string& text, const Color& base, std::vector<Text:
           if (bold > 0) --bold;
         } else if (tag.rfind("color=", 0) == 0) {
           std::string value = tag.substr(6);
-          if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+          if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+              value.back() == value.front())
             value = value.substr(1, value.size() - 2);
           Color c;
           const bool hex = !value.empty() && value[0] == '#' && Color::FromHex(value.c_str(), c);

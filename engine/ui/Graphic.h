@@ -56,9 +56,15 @@ class Image : public Graphic {
 class Text : public Graphic {
  public:
   enum class Anchor {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
   };
 
   std::string text;
@@ -66,7 +72,7 @@ class Text : public Graphic {
   float fontSize = 40.0f;      // canvas units
   Anchor alignment = Anchor::UpperLeft;
   bool richText = true;
-  bool wrap = true;            // break lines at spaces to fit the rectangle's width
+  bool wrap = true;  // break lines at spaces to fit the rectangle's width
   float lineSpacing = 1.0f;
 
   Text() { raycastTarget = false; }

@@ -11,8 +11,12 @@ namespace cf {
 
 namespace {
 // Alignment fractions of an anchor: across (left 0, centre 0.5, right 1) and down (upper 0 ...).
-float AlignX(Text::Anchor a) { return 0.5f * static_cast<float>(static_cast<int>(a) % 3); }
-float AlignY(Text::Anchor a) { return 0.5f * static_cast<float>(static_cast<int>(a) / 3); }
+float AlignX(Text::Anchor a) {
+  return 0.5f * static_cast<float>(static_cast<int>(a) % 3);
+}
+float AlignY(Text::Anchor a) {
+  return 0.5f * static_cast<float>(static_cast<int>(a) / 3);
+}
 }  // namespace
 
 void LayoutElement::Describe(Fields<LayoutElement>& f) {
@@ -81,8 +85,12 @@ void ListLayoutGroup::Describe(Fields<ListLayoutGroup>& f) {
       .Field("childForceExpandWidth", &ListLayoutGroup::childForceExpandWidth)
       .Field("childForceExpandHeight", &ListLayoutGroup::childForceExpandHeight);
 }
-void VerticalLayoutGroup::Describe(Fields<VerticalLayoutGroup>& f) { f.Inherit<ListLayoutGroup>(); }
-void HorizontalLayoutGroup::Describe(Fields<HorizontalLayoutGroup>& f) { f.Inherit<ListLayoutGroup>(); }
+void VerticalLayoutGroup::Describe(Fields<VerticalLayoutGroup>& f) {
+  f.Inherit<ListLayoutGroup>();
+}
+void HorizontalLayoutGroup::Describe(Fields<HorizontalLayoutGroup>& f) {
+  f.Inherit<ListLayoutGroup>();
+}
 
 void ListLayoutGroup::Apply() {
   auto* self = GetComponent<RectTransform>();
@@ -125,8 +133,10 @@ void ListLayoutGroup::Apply() {
     }
     if (controlCross) size[b] = expandCross ? cross : std::min(pref[b], cross);
     const float crossPos = std::max(0.0f, cross - size[b]) * alignCross;
-    if (_vertical) Place(*c, *self, padding.x + crossPos, padding.z + pos, size);
-    else Place(*c, *self, padding.x + pos, padding.z + crossPos, size);
+    if (_vertical)
+      Place(*c, *self, padding.x + crossPos, padding.z + pos, size);
+    else
+      Place(*c, *self, padding.x + pos, padding.z + crossPos, size);
     pos += size[a] + spacing;
   }
 }
@@ -157,7 +167,8 @@ void GridLayoutGroup::GridSize(int count, int& columns, int& rows) const {
       rows = fixed;
       columns = (n + rows - 1) / rows;
       return;
-    case Constraint::Flexible: break;
+    case Constraint::Flexible:
+      break;
   }
   if (startAxis == Axis::Horizontal || fitContent) {
     const float w = size.x - padding.x - padding.y + spacing.x;
@@ -179,11 +190,14 @@ void GridLayoutGroup::Apply() {
   const int n = static_cast<int>(_scratch.size());
   int columns = 1, rows = 1;
   GridSize(n, columns, rows);
-  const Vec2 gridSize(columns * cellSize.x + (columns - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y);
+  const Vec2 gridSize(columns * cellSize.x + (columns - 1) * spacing.x,
+                      rows * cellSize.y + (rows - 1) * spacing.y);
   if (fitContent) {
     // Rows grow downwards (or columns sideways when the rows are fixed).
-    if (constraint == Constraint::FixedRowCount) self->SetSizeWithCurrentAnchors(0, gridSize.x + padding.x + padding.y);
-    else self->SetSizeWithCurrentAnchors(1, gridSize.y + padding.z + padding.w);
+    if (constraint == Constraint::FixedRowCount)
+      self->SetSizeWithCurrentAnchors(0, gridSize.x + padding.x + padding.y);
+    else
+      self->SetSizeWithCurrentAnchors(1, gridSize.y + padding.z + padding.w);
   }
   const Vec2 size = self->Size();
   const Vec2 avail(size.x - padding.x - padding.y, size.y - padding.z - padding.w);
@@ -200,7 +214,8 @@ void GridLayoutGroup::Apply() {
     }
     if (startCorner == Corner::UpperRight || startCorner == Corner::LowerRight) col = columns - 1 - col;
     if (startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight) row = rows - 1 - row;
-    Place(*_scratch[static_cast<std::size_t>(i)], *self, padding.x + offset.x + col * (cellSize.x + spacing.x),
+    Place(*_scratch[static_cast<std::size_t>(i)], *self,
+          padding.x + offset.x + col * (cellSize.x + spacing.x),
           padding.z + offset.y + row * (cellSize.y + spacing.y), cellSize);
   }
 }

@@ -78,15 +78,20 @@ RectTransform::Frame RectTransform::ComputeFrame() const {
   return ChildFrame(parent);
 }
 
-UiRect RectTransform::LocalRect() const { return ComputeFrame().rect; }
-Mat3 RectTransform::LocalToCanvas() const { return ComputeFrame().toCanvas; }
+UiRect RectTransform::LocalRect() const {
+  return ComputeFrame().rect;
+}
+Mat3 RectTransform::LocalToCanvas() const {
+  return ComputeFrame().toCanvas;
+}
 
 void RectTransform::GetScreenCorners(Vec2 out[4]) const {
   const Frame f = ComputeFrame();
   Canvas* c = GetCanvas();
   const float s = c ? c->ScaleFactor() : 1.0f;
   const UiRect& r = f.rect;
-  const Vec2 local[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
+  const Vec2 local[4] = {
+      {r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
   for (int i = 0; i < 4; ++i) out[i] = ui::Apply(f.toCanvas, local[i]) * s;
 }
 
@@ -130,9 +135,12 @@ void RectTransform::Stretch() {
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   const int a = axis == 0 ? 0 : 1;
   float parentSize;
-  if (RectTransform* p = ParentRect()) parentSize = p->Size()[a];
-  else if (Canvas* c = GetCanvas()) parentSize = c->Rect().Size()[a];
-  else parentSize = 0.0f;
+  if (RectTransform* p = ParentRect())
+    parentSize = p->Size()[a];
+  else if (Canvas* c = GetCanvas())
+    parentSize = c->Rect().Size()[a];
+  else
+    parentSize = 0.0f;
   sizeDelta[a] = size - parentSize * (anchorMax[a] - anchorMin[a]);
 }
 

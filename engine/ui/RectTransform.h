@@ -85,7 +85,9 @@ class RectTransform : public Component {
 
 // 2D affine helpers on Mat3 (column vectors, the third column is the translation).
 namespace ui {
-inline Vec2 Apply(const Mat3& m, Vec2 p) { return Vec2(m * Vec3(p, 1.0f)); }
+inline Vec2 Apply(const Mat3& m, Vec2 p) {
+  return Vec2(m * Vec3(p, 1.0f));
+}
 Mat3 Trs(Vec2 translation, float zDegrees, Vec2 scale);
 }  // namespace ui
 

@@ -60,10 +60,14 @@ void ScrollView::Clamp() {
   // How far the content's top sits above the viewport's top, and its left left of the viewport's.
   const float overTop = cont.Max().y - view.Max().y;
   const float overLeft = view.x - cont.x;
-  if (overTop < 0.0f) c->anchoredPosition.y -= overTop, _velocity.y = 0;
-  else if (overTop > range.y) c->anchoredPosition.y -= overTop - range.y, _velocity.y = 0;
-  if (overLeft < 0.0f) c->anchoredPosition.x += overLeft, _velocity.x = 0;
-  else if (overLeft > range.x) c->anchoredPosition.x += overLeft - range.x, _velocity.x = 0;
+  if (overTop < 0.0f)
+    c->anchoredPosition.y -= overTop, _velocity.y = 0;
+  else if (overTop > range.y)
+    c->anchoredPosition.y -= overTop - range.y, _velocity.y = 0;
+  if (overLeft < 0.0f)
+    c->anchoredPosition.x += overLeft, _velocity.x = 0;
+  else if (overLeft > range.x)
+    c->anchoredPosition.x += overLeft - range.x, _velocity.x = 0;
 }
 
 float ScrollView::VerticalNormalizedPosition() const {

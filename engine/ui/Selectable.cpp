@@ -4,8 +4,8 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
-#include "engine/ui/UiEnumNames.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiEnumNames.h"
 
 namespace cf {
 
@@ -48,13 +48,19 @@ void Selectable::OnPointerUp(const PointerEventData&) {
   _pressedOver = false;
 }
 
-void Selectable::OnPointerMove(const PointerEventData& e) { _pressedOver = e.overPressed; }
+void Selectable::OnPointerMove(const PointerEventData& e) {
+  _pressedOver = e.overPressed;
+}
 
 // ---- button ----
 
-void Button::Describe(Fields<Button>& f) { f.Inherit<Selectable>(); }
+void Button::Describe(Fields<Button>& f) {
+  f.Inherit<Selectable>();
+}
 
-void Button::OnPointerClick(const PointerEventData&) { Click(); }
+void Button::OnPointerClick(const PointerEventData&) {
+  Click();
+}
 
 void Button::Click() {
   if (!IsInteractable()) return;
@@ -128,8 +134,12 @@ void Slider::Set(float v, bool notify) {
   if (changed && notify) onValueChanged.Raise(_value);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+  Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+  Set(v, false);
+}
 
 void Slider::UpdateVisuals() {
   const float t = NormalizedValue();
@@ -202,7 +212,8 @@ std::string InputField::Filter(const std::string& current, const std::string& ty
         if (digit || (ch == '-' && out.empty())) out += ch;
         break;
       case ContentType::DecimalNumber:
-        if (digit || (ch == '-' && out.empty()) || (ch == '.' && out.find('.') == std::string::npos)) out += ch;
+        if (digit || (ch == '-' && out.empty()) || (ch == '.' && out.find('.') == std::string::npos))
+          out += ch;
         break;
     }
   }
@@ -251,11 +262,14 @@ void InputField::EndEdit() {
   if (!_focused) return;
   _focused = false;
   if (GetScene())
-    if (auto* es = GetScene()->FindSystem<EventSystem>(); es && es->Focused() == this) es->SetFocused(nullptr);
+    if (auto* es = GetScene()->FindSystem<EventSystem>(); es && es->Focused() == this)
+      es->SetFocused(nullptr);
   onEndEdit.Raise(_text);
 }
 
-void InputField::OnPointerClick(const PointerEventData&) { Focus(); }
+void InputField::OnPointerClick(const PointerEventData&) {
+  Focus();
+}
 
 void InputField::OnDisable() {
   Selectable::OnDisable();

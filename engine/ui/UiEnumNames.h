@@ -15,7 +15,8 @@ namespace cf {
 template <>
 struct EnumNames<Canvas::ScaleMode> {
   static const std::vector<std::pair<std::string, int>>& List() {
-    static const std::vector<std::pair<std::string, int>> n = {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}};
+    static const std::vector<std::pair<std::string, int>> n = {{"ConstantPixelSize", 0},
+                                                               {"ScaleWithScreenSize", 1}};
     return n;
   }
 };
@@ -31,7 +32,8 @@ struct EnumNames<Image::Type> {
 template <>
 struct EnumNames<Image::FillMethod> {
   static const std::vector<std::pair<std::string, int>>& List() {
-    static const std::vector<std::pair<std::string, int>> n = {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}};
+    static const std::vector<std::pair<std::string, int>> n = {
+        {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}};
     return n;
   }
 };
@@ -40,8 +42,8 @@ template <>
 struct EnumNames<Text::Anchor> {
   static const std::vector<std::pair<std::string, int>>& List() {
     static const std::vector<std::pair<std::string, int>> n = {
-        {"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
-        {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}};
+        {"UpperLeft", 0},   {"UpperCenter", 1}, {"UpperRight", 2},  {"MiddleLeft", 3}, {"MiddleCenter", 4},
+        {"MiddleRight", 5}, {"LowerLeft", 6},   {"LowerCenter", 7}, {"LowerRight", 8}};
     return n;
   }
 };

@@ -16,9 +16,13 @@ namespace cf {
 
 namespace {
 
-ScreenRect ToScreen(const UiRect& r) { return ScreenRect{r.x, r.y, r.width, r.height}; }
+ScreenRect ToScreen(const UiRect& r) {
+  return ScreenRect{r.x, r.y, r.width, r.height};
+}
 
-bool IsBlank(std::uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == '\n' || cp == '\r'; }
+bool IsBlank(std::uint32_t cp) {
+  return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == '\n' || cp == '\r';
+}
 
 // Fits a sprite's aspect inside a rectangle, centred.
 UiRect FitAspect(const UiRect& r, float aspect) {
@@ -61,7 +65,8 @@ void UiRenderer::DrawCanvas(const Canvas& canvas, DrawList2D& list) {
     const Graphic* g = it.graphic;
     if (!g->GetComponent<RectTransform>()) continue;
     Color tint = Color::White();
-    if (auto* sel = g->GetComponent<Selectable>(); sel && sel->TargetGraphic() == g) tint = sel->CurrentTint();
+    if (auto* sel = g->GetComponent<Selectable>(); sel && sel->TargetGraphic() == g)
+      tint = sel->CurrentTint();
     Color color = g->color * tint;
     color.a *= it.alpha;
     if (it.clipped) list.PushClipRect(ToScreen(it.clip));
@@ -122,7 +127,8 @@ void UiRenderer::DrawImage(const Image& image, const Canvas::Item&, const Color&
       quad(q);
       return;
     }
-    case Image::FillMethod::Radial360: break;
+    case Image::FillMethod::Radial360:
+      break;
   }
   // A fan from the centre: the start edge, every corner inside the sweep, the end edge.
   const float startAngles[4] = {-90.0f, 0.0f, 90.0f, 180.0f};  // bottom, right, top, left
@@ -172,7 +178,9 @@ void UiRenderer::DrawText(const Text& text, const Color& tint, float alpha, floa
   const int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
   TextLayoutSettings s;
   s.size = text.fontSize;
-  s.alignment = column == 0 ? TextAlignment::Left : column == 1 ? TextAlignment::Center : TextAlignment::Right;
+  s.alignment = column == 0   ? TextAlignment::Left
+                : column == 1 ? TextAlignment::Center
+                              : TextAlignment::Right;
   s.lineSpacing = text.lineSpacing;
   s.maxWidth = text.wrap ? std::max(r.width, 1e-3f) : 0.0f;
   LayoutText(*font, _plain, s, _layout);

@@ -32,7 +32,8 @@ class UiRenderer final : public SceneSystem {
   void DrawCanvas(const Canvas& canvas, DrawList2D& list);
 
  private:
-  void DrawImage(const Image& image, const Canvas::Item& item, const Color& color, float scale, DrawList2D& list);
+  void DrawImage(const Image& image, const Canvas::Item& item, const Color& color, float scale,
+                 DrawList2D& list);
   void DrawText(const Text& text, const Color& tint, float alpha, float scale, DrawList2D& list);
 
   Scene& _scene;

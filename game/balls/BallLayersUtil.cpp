@@ -22,7 +22,8 @@ struct Tables {
 
 int Resolve(const char* name) {
   const int layer = Layers::NameToLayer(name);
-  if (layer < 0) Log::Error(std::string("Balls: the physics layer \"") + name + "\" is missing from the layer table");
+  if (layer < 0)
+    Log::Error(std::string("Balls: the physics layer \"") + name + "\" is missing from the layer table");
   return layer;
 }
 
@@ -56,26 +57,52 @@ Tables& Get() {
 
 }  // namespace
 
-const std::vector<BallLayersUtil::BallLayerInfo>& BallLayersUtil::ObtainOnlyBallLayers() { return Get().onlyBall; }
-const std::vector<BallLayersUtil::BallLayerInfo>& BallLayersUtil::ObtainBallLayers() { return Get().ball; }
-const std::vector<BallLayersUtil::BallLayerInfo>& BallLayersUtil::ObtainBubbleBallLayers() { return Get().bubble; }
+const std::vector<BallLayersUtil::BallLayerInfo>& BallLayersUtil::ObtainOnlyBallLayers() {
+  return Get().onlyBall;
+}
+const std::vector<BallLayersUtil::BallLayerInfo>& BallLayersUtil::ObtainBallLayers() {
+  return Get().ball;
+}
+const std::vector<BallLayersUtil::BallLayerInfo>& BallLayersUtil::ObtainBubbleBallLayers() {
+  return Get().bubble;
+}
 
 const BallLayersUtil::BallLayerInfo& BallLayersUtil::ObtainRandomBallLayer() {
   const auto& layers = Get().onlyBall;
   return layers[static_cast<std::size_t>(Random::Range(0, static_cast<int>(layers.size())))];
 }
 
-bool BallLayersUtil::HasOnlyBallLayer(int layer) { return (Get().hasOnlyBallMask & Layers::Mask(layer)) != 0; }
-bool BallLayersUtil::HasBallLayer(int layer) { return (Get().hasBallMask & Layers::Mask(layer)) != 0; }
-bool BallLayersUtil::HasBubbleBallLayer(int layer) { return (Get().bubbleMask & Layers::Mask(layer)) != 0; }
-bool BallLayersUtil::HasOnlyBallLayer(const SceneObject& o) { return HasOnlyBallLayer(o.Layer()); }
-bool BallLayersUtil::HasBallLayer(const SceneObject& o) { return HasBallLayer(o.Layer()); }
-bool BallLayersUtil::HasBubbleBallLayer(const SceneObject& o) { return HasBubbleBallLayer(o.Layer()); }
+bool BallLayersUtil::HasOnlyBallLayer(int layer) {
+  return (Get().hasOnlyBallMask & Layers::Mask(layer)) != 0;
+}
+bool BallLayersUtil::HasBallLayer(int layer) {
+  return (Get().hasBallMask & Layers::Mask(layer)) != 0;
+}
+bool BallLayersUtil::HasBubbleBallLayer(int layer) {
+  return (Get().bubbleMask & Layers::Mask(layer)) != 0;
+}
+bool BallLayersUtil::HasOnlyBallLayer(const SceneObject& o) {
+  return HasOnlyBallLayer(o.Layer());
+}
+bool BallLayersUtil::HasBallLayer(const SceneObject& o) {
+  return HasBallLayer(o.Layer());
+}
+bool BallLayersUtil::HasBubbleBallLayer(const SceneObject& o) {
+  return HasBubbleBallLayer(o.Layer());
+}
 
-int BallLayersUtil::GetBallNotCollidingWithBallsLayer() { return Get().notColliding; }
-std::uint32_t BallLayersUtil::ObtainBallLayersMask() { return Get().ballMask; }
-const std::vector<std::string>& BallLayersUtil::ObtainBallLayerNames() { return Get().ballNames; }
+int BallLayersUtil::GetBallNotCollidingWithBallsLayer() {
+  return Get().notColliding;
+}
+std::uint32_t BallLayersUtil::ObtainBallLayersMask() {
+  return Get().ballMask;
+}
+const std::vector<std::string>& BallLayersUtil::ObtainBallLayerNames() {
+  return Get().ballNames;
+}
 
-void BallLayersUtil::ResetCache() { Get() = Tables{}; }
+void BallLayersUtil::ResetCache() {
+  Get() = Tables{};
+}
 
 }  // namespace cf

@@ -45,7 +45,7 @@ inline constexpr int IgnoringBalls2 = 31;
 class BallLayersUtil {
  public:
   struct BallLayerInfo {
-    int Layer = 0;        // physics layer number
+    int Layer = 0;         // physics layer number
     float ZOffset = 0.0f;  // local z of a ball on this layer
   };
 

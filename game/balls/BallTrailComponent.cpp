@@ -56,6 +56,8 @@ void BallTrailComponent::ForcePause() {
   _forcePaused = true;
 }
 
-void BallTrailComponent::ResetForcePause() { _forcePaused = false; }
+void BallTrailComponent::ResetForcePause() {
+  _forcePaused = false;
+}
 
 }  // namespace cf

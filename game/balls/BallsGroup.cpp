@@ -4,7 +4,9 @@
 
 namespace cf {
 
-void BallsGroup::Describe(Fields<BallsGroup>& f) { f.Field("balls", &BallsGroup::balls); }
+void BallsGroup::Describe(Fields<BallsGroup>& f) {
+  f.Field("balls", &BallsGroup::balls);
+}
 
 void BallsGroup::OnLoaded() {
   if (!balls.empty()) return;

@@ -69,7 +69,8 @@ IndexedBallsList& BallsManager::ResolveTargetList(const SmallBall& ball) {
   return ball.GetState() == SmallBall::BallState::Inactive ? _inactiveBalls : _activeBalls;
 }
 
-void BallsManager::BallStateChanged(SmallBall* ball, SmallBall::BallState oldState, SmallBall::BallState newState) {
+void BallsManager::BallStateChanged(SmallBall* ball, SmallBall::BallState oldState,
+                                    SmallBall::BallState newState) {
   if (oldState != SmallBall::BallState::Inactive || newState == SmallBall::BallState::Inactive) return;
   // Only a registered ball moves; a stray one (never added) is not adopted here.
   if (!_inactiveBalls.Contains(ball)) return;
@@ -113,7 +114,8 @@ SmallBall* BallsManager::CreateBall(const cf::Template& templateOverride, Transf
   SceneObject* obj = Instantiate(*GetScene(), templateOverride, position, Quat(1, 0, 0, 0), parent);
   SmallBall* ball = obj ? obj->GetComponent<SmallBall>() : nullptr;
   if (!ball) {
-    Log::Error(fmt::format("BallsManager: the ball template \"{}\" has no SmallBall", templateOverride.Path()));
+    Log::Error(
+        fmt::format("BallsManager: the ball template \"{}\" has no SmallBall", templateOverride.Path()));
     if (obj) Destroy(obj);
     return nullptr;
   }
@@ -159,8 +161,8 @@ int BallsManager::CountBallsInTemplate(const cf::Template& groupTemplate) {
   return n;
 }
 
-std::vector<SmallBall*> BallsManager::CreateBallsOnBigBallExplosion(Transform* root, Vec3 pos, int ballsAmount,
-                                                                    const std::vector<const SmallBallStyle*>& ballStyles) {
+std::vector<SmallBall*> BallsManager::CreateBallsOnBigBallExplosion(
+    Transform* root, Vec3 pos, int ballsAmount, const std::vector<const SmallBallStyle*>& ballStyles) {
   std::vector<SmallBall*> result;
   if (ballsAmount <= 0) return result;
   result.reserve(static_cast<std::size_t>(ballsAmount));
@@ -173,7 +175,8 @@ std::vector<SmallBall*> BallsManager::CreateBallsOnBigBallExplosion(Transform* r
   }
   int count = 0;
   while (count < ballsAmount) {
-    const cf::Template* t = templates[static_cast<std::size_t>(Random::Range(0, static_cast<int>(templates.size())))];
+    const cf::Template* t =
+        templates[static_cast<std::size_t>(Random::Range(0, static_cast<int>(templates.size())))];
     const int l = CountBallsInTemplate(*t);
     const int surplus = std::max(0, count + l - ballsAmount);
     InstantiateBallsGroup(*t, root, pos, surplus, ballStyles, false, &result);
@@ -182,14 +185,16 @@ std::vector<SmallBall*> BallsManager::CreateBallsOnBigBallExplosion(Transform* r
   return result;
 }
 
-SceneObject* BallsManager::InstantiateBallsGroup(const cf::Template& targetTemplate, Transform* root, Vec3 pos,
-                                                 int ballsToRemoveAmount,
+SceneObject* BallsManager::InstantiateBallsGroup(const cf::Template& targetTemplate, Transform* root,
+                                                 Vec3 pos, int ballsToRemoveAmount,
                                                  const std::vector<const SmallBallStyle*>& ballStyles,
-                                                 bool setRandomLayer, std::vector<SmallBall*>* resultStorage) {
+                                                 bool setRandomLayer,
+                                                 std::vector<SmallBall*>* resultStorage) {
   SceneObject* groupObj = Instantiate(*GetScene(), targetTemplate, pos, Quat(1, 0, 0, 0), root);
   BallsGroup* group = groupObj ? groupObj->GetComponent<BallsGroup>() : nullptr;
   if (!group) {
-    Log::Error(fmt::format("BallsManager: the group template \"{}\" has no BallsGroup", targetTemplate.Path()));
+    Log::Error(
+        fmt::format("BallsManager: the group template \"{}\" has no BallsGroup", targetTemplate.Path()));
     if (groupObj) Destroy(groupObj);
     return nullptr;
   }
@@ -202,8 +207,10 @@ SceneObject* BallsManager::InstantiateBallsGroup(const cf::Template& targetTempl
       continue;
     }
     const SmallBallStyle* style = RandomStyle(ballStyles);
-    if (setRandomLayer) ball->Init(style, BallLayersUtil::ObtainRandomBallLayer());
-    else ball->Init(style);
+    if (setRandomLayer)
+      ball->Init(style, BallLayersUtil::ObtainRandomBallLayer());
+    else
+      ball->Init(style);
     Add(ball);
     if (resultStorage) resultStorage->push_back(ball);
   }
@@ -218,9 +225,15 @@ std::vector<SmallBall*> BallsManager::InstantiateBallsForBorderPart(int ballsAmo
   if (ballsAmount <= 0) return result;
   float x = 0.0f;
   switch (prevOutput) {
-    case BorderChunkOutput::Left: x = LeftConnectorBallsX; break;
-    case BorderChunkOutput::Right: x = RightConnectorBallsX; break;
-    case BorderChunkOutput::Center: x = 0.0f; break;
+    case BorderChunkOutput::Left:
+      x = LeftConnectorBallsX;
+      break;
+    case BorderChunkOutput::Right:
+      x = RightConnectorBallsX;
+      break;
+    case BorderChunkOutput::Center:
+      x = 0.0f;
+      break;
     default:
       Log::Error("Unexpected custom output in a middle chunk");
       x = 0.0f;
@@ -262,8 +275,10 @@ std::vector<SmallBall*> BallsManager::InstantiateBallsForBorderPart(int ballsAmo
 void BallsManager::DestroyBall(SceneObject* ballObj) {
   if (!ballObj) return;
   SmallBall* ball = nullptr;
-  if (_activeBalls.TryGetBall(ballObj, ball)) DestroyBall(ball, _activeBalls);
-  else if (_inactiveBalls.TryGetBall(ballObj, ball)) DestroyBall(ball, _inactiveBalls);
+  if (_activeBalls.TryGetBall(ballObj, ball))
+    DestroyBall(ball, _activeBalls);
+  else if (_inactiveBalls.TryGetBall(ballObj, ball))
+    DestroyBall(ball, _inactiveBalls);
 }
 
 void BallsManager::DestroyBall(SmallBall* ball) {
@@ -279,7 +294,8 @@ void BallsManager::DestroyBall(SmallBall* ball, IndexedBallsList& targetList) {
 
 // ---- effects ----
 
-SceneObject* BallsManager::CreateEffect(const TemplateRef& effect, Vec3 position, Vec2 direction, const Color& color) {
+SceneObject* BallsManager::CreateEffect(const TemplateRef& effect, Vec3 position, Vec2 direction,
+                                        const Color& color) {
   if (!effect.IsSet()) return nullptr;
   const cf::Template* t = effect.Get();
   if (!t) return nullptr;
@@ -309,12 +325,15 @@ void BallsManager::CreateBallActivationEffect(Vec3 position, Vec2 direction, con
 }
 
 void BallsManager::CreateBallActivationEffect(Vec3 position, Vec2 direction, const Color& color) {
-  CreateEffect(ballActivationSplashTemplate0, Vec3(position.x, position.y, ActivationEffectZ), direction, color);
+  CreateEffect(ballActivationSplashTemplate0, Vec3(position.x, position.y, ActivationEffectZ), direction,
+               color);
 }
 
 // ---- styles ----
 
-void BallsManager::SetSelectedBallStylesSource(SelectedStylesSource source) { StylesSource() = std::move(source); }
+void BallsManager::SetSelectedBallStylesSource(SelectedStylesSource source) {
+  StylesSource() = std::move(source);
+}
 
 std::vector<const SmallBallStyle*> BallsManager::ObtainSelectedBallStyles() {
   if (StylesSource()) return StylesSource()();
@@ -344,7 +363,8 @@ void BallsManager::RefreshBallStyles() {
 void BallsManager::RefreshBallStyles(const std::vector<SmallBall*>& balls,
                                      const std::vector<const SmallBallStyle*>& styles) {
   for (SmallBall* ball : balls)
-    if (ball && !ball->IsDestroying() && !ball->GetObject()->IsDestroying()) ball->RefreshStyle(RandomStyle(styles));
+    if (ball && !ball->IsDestroying() && !ball->GetObject()->IsDestroying())
+      ball->RefreshStyle(RandomStyle(styles));
 }
 
 }  // namespace cf

@@ -72,11 +72,13 @@ class BallsManager : public Component {
   // destroyed at once, every other is styled, layered, registered and appended to
   // `resultStorage` (may be null). Returns the group object.
   SceneObject* InstantiateBallsGroup(const cf::Template& targetTemplate, Transform* root, Vec3 pos,
-                                     int ballsToRemoveAmount, const std::vector<const SmallBallStyle*>& ballStyles,
+                                     int ballsToRemoveAmount,
+                                     const std::vector<const SmallBallStyle*>& ballStyles,
                                      bool setRandomLayer, std::vector<SmallBall*>* resultStorage);
   // The balls that start a run in a border chunk, entering through `prevOutput`; spawned above
   // the chunk (7 units higher when the run starts mid-level).
-  std::vector<SmallBall*> InstantiateBallsForBorderPart(int ballsAmount, Transform* root, BorderChunk* borderChunk,
+  std::vector<SmallBall*> InstantiateBallsForBorderPart(int ballsAmount, Transform* root,
+                                                        BorderChunk* borderChunk,
                                                         BorderChunkOutput prevOutput, bool startFromMidPart);
 
   // Destroys a registered ball (found by its object in the active list, then the inactive one);

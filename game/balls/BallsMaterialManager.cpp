@@ -46,10 +46,8 @@ void BallMaterialGroup::Describe(Fields<BallMaterialGroup>& f) {
 void BallsMaterialManager::Describe(Fields<BallsMaterialManager>& f) {
   f.Field("inactiveMaterial", &BallsMaterialManager::inactiveMaterial)
       .Field("smallBallBaseMaterial", &BallsMaterialManager::smallBallBaseMaterial)
-      .Custom("smallBallStyles",
-              [](BallsMaterialManager& m, const nlohmann::json& j, FieldContext& ctx) {
-                return ReadCatalogue(m.smallBallStyles, j, ctx);
-              })
+      .Custom("smallBallStyles", [](BallsMaterialManager& m, const nlohmann::json& j,
+                                    FieldContext& ctx) { return ReadCatalogue(m.smallBallStyles, j, ctx); })
       .Field("bigBallMaterialGroups", &BallsMaterialManager::bigBallMaterialGroups)
       .Field("smallBallDefaultMesh", &BallsMaterialManager::smallBallDefaultMesh)
       .Custom("debugBallStyles", [](BallsMaterialManager& m, const nlohmann::json& j, FieldContext& ctx) {
@@ -57,7 +55,9 @@ void BallsMaterialManager::Describe(Fields<BallsMaterialManager>& f) {
       });
 }
 
-BallsMaterialManager* BallsMaterialManager::Inst() { return _inst.Get(); }
+BallsMaterialManager* BallsMaterialManager::Inst() {
+  return _inst.Get();
+}
 
 void BallsMaterialManager::Init() {
   BallsMaterialManager* old = _inst.Get();
@@ -66,7 +66,9 @@ void BallsMaterialManager::Init() {
   if (old) DestroyImmediate(old->GetObject());
 }
 
-void BallsMaterialManager::Awake() { Init(); }
+void BallsMaterialManager::Awake() {
+  Init();
+}
 
 void BallsMaterialManager::OnDestroy() {
   if (_inst.Get() == this) _inst.Reset();
@@ -117,8 +119,8 @@ void BallsMaterialManager::SetPropertiesForRenderer(Renderer& renderer, const Ma
       block.SetFloat(IGlossiness(), m.GetFloat(Glossiness()));
       break;
     default:
-      throw std::out_of_range(
-          fmt::format("instancingVariant: {} is not a ball instancing variant", static_cast<int>(instancingVariant)));
+      throw std::out_of_range(fmt::format("instancingVariant: {} is not a ball instancing variant",
+                                          static_cast<int>(instancingVariant)));
   }
   block.SetVector(ILightDir(), m.GetVector(Curvature()));
   renderer.SetPropertyBlock(block);
@@ -133,10 +135,10 @@ void BallsMaterialManager::SetPropertiesForRenderer(Renderer& renderer, const Co
   renderer.SetPropertyBlock(block);
 }
 
-#define CF_PROPERTY_ID(fn, name)            \
-  int BallsMaterialManager::fn() {          \
+#define CF_PROPERTY_ID(fn, name)                      \
+  int BallsMaterialManager::fn() {                    \
     static const int id = Shader::PropertyToID(name); \
-    return id;                              \
+    return id;                                        \
   }
 CF_PROPERTY_ID(ILightColor, "_ILightColor")
 CF_PROPERTY_ID(ISpecularColor, "_ISpecularColor")

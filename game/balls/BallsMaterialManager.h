@@ -71,7 +71,8 @@ class BallsMaterialManager : public Component {
   static void SetPropertiesForRenderer(Renderer& renderer, const Material& targetMaterial,
                                        BallInstancingVariant instancingVariant);
   // A fresh block with only the light and specular colours.
-  static void SetPropertiesForRenderer(Renderer& renderer, const Color& lightColor, const Color& specularColor);
+  static void SetPropertiesForRenderer(Renderer& renderer, const Color& lightColor,
+                                       const Color& specularColor);
 
   // Shader property ids, interned once.
   static int ILightColor();

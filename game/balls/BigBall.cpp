@@ -63,7 +63,8 @@ void ReleaseSmallBalls(const std::vector<SmallBall*>& balls, Vec3 bigBallPositio
         .SetLink(ball);
     if (Body2D* body = ball->GetBody()) {
       const Vec3 p = ball->GetTransform().Position();
-      body->AddForce(kReleaseImpulse * Vec2(p.x - bigBallPosition.x, p.y - bigBallPosition.y), ForceMode2D::Impulse);
+      body->AddForce(kReleaseImpulse * Vec2(p.x - bigBallPosition.x, p.y - bigBallPosition.y),
+                     ForceMode2D::Impulse);
     }
   }
 }
@@ -76,8 +77,8 @@ void BurstIntoSmallBalls(Scene& scene, Transform* parent, Vec3 position, int cou
     Log::Error(std::string(who) + ": no balls manager in the scene; the burst releases no balls");
     return;
   }
-  const std::vector<SmallBall*> balls =
-      manager->CreateBallsOnBigBallExplosion(parent, position, count, BallsManager::ObtainSelectedBallStyles());
+  const std::vector<SmallBall*> balls = manager->CreateBallsOnBigBallExplosion(
+      parent, position, count, BallsManager::ObtainSelectedBallStyles());
   ReleaseSmallBalls(balls, position);
 }
 
@@ -152,12 +153,13 @@ Routine BigBall::ExplodeRoutine() {
   Transform& t = GetTransform();
   const float s = t.LocalScale().x;
   Ref<BigBall> self(this);
-  Tween swell = Tweens::Value(s, 2.0f * s, SwellDuration, [self, s](float v) {
-                  BigBall* b = self.Get();
-                  if (!b) return;
-                  b->GetTransform().SetLocalScale(Vec3(v));
-                  if (CircleCollider2D* c = b->collider.Get()) c->SetRadius(0.5f / (v / s));
-                })
+  Tween swell = Tweens::Value(s, 2.0f * s, SwellDuration,
+                              [self, s](float v) {
+                                BigBall* b = self.Get();
+                                if (!b) return;
+                                b->GetTransform().SetLocalScale(Vec3(v));
+                                if (CircleCollider2D* c = b->collider.Get()) c->SetRadius(0.5f / (v / s));
+                              })
                     .SetEase(Ease::InCirc)
                     .SetLink(this);
   OnFinalEvent.Raise();

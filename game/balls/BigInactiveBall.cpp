@@ -34,7 +34,8 @@ void BigInactiveBall::Start() {
   if (GameManager* gm = GameManager::Instance()) _soundsManager = gm->GetSoundManager();
   // Grey like every waiting ball until it bursts.
   if (BallsMaterialManager* looks = BallsMaterialManager::Inst(); looks && looks->GetInactiveMaterial())
-    if (MeshRenderer* r = meshRenderer.Get(); r && !_activated) r->SetSharedMaterial(looks->GetInactiveMaterial());
+    if (MeshRenderer* r = meshRenderer.Get(); r && !_activated)
+      r->SetSharedMaterial(looks->GetInactiveMaterial());
 }
 
 void BigInactiveBall::OnCollisionEnter2D(const Collision2D& collision) {
@@ -60,22 +61,24 @@ Routine BigInactiveBall::BurstRoutine(Color targetColor) {
   Material* material = r ? r->GetMaterial() : nullptr;
   Ref<BigInactiveBall> self(this);
   bool soundPlayed = false;
-  Tween swell = Tweens::Value(s, e, SwellDuration, [self, s, e, material, startColor, targetColor, lightColor,
-                                                    soundPlayed](float v) mutable {
-                  BigInactiveBall* b = self.Get();
-                  if (!b) return;
-                  b->GetTransform().SetLocalScale(Vec3(v));
-                  if (CircleCollider2D* c = b->collider.Get()) c->SetRadius(0.5f / (v / s));
-                  const float p = (v - s) / (e - s);
-                  if (p > 0.7f && !soundPlayed) {
-                    soundPlayed = true;
-                    if (SoundsManager* sounds = b->_soundsManager.Get()) sounds->BurstBalls(true);
-                  }
-                  if (material)
-                    material->SetColor(lightColor, Color::Lerp(startColor, targetColor, math::Clamp01(p * 1.3f)));
-                })
-                    .SetEase(Ease::InCirc)
-                    .SetLink(this);
+  Tween swell =
+      Tweens::Value(
+          s, e, SwellDuration,
+          [self, s, e, material, startColor, targetColor, lightColor, soundPlayed](float v) mutable {
+            BigInactiveBall* b = self.Get();
+            if (!b) return;
+            b->GetTransform().SetLocalScale(Vec3(v));
+            if (CircleCollider2D* c = b->collider.Get()) c->SetRadius(0.5f / (v / s));
+            const float p = (v - s) / (e - s);
+            if (p > 0.7f && !soundPlayed) {
+              soundPlayed = true;
+              if (SoundsManager* sounds = b->_soundsManager.Get()) sounds->BurstBalls(true);
+            }
+            if (material)
+              material->SetColor(lightColor, Color::Lerp(startColor, targetColor, math::Clamp01(p * 1.3f)));
+          })
+          .SetEase(Ease::InCirc)
+          .SetLink(this);
   co_await WaitFor(swell);
 
   const Vec3 position = t.Position();

@@ -10,7 +10,9 @@
 
 namespace cf {
 
-void InactiveBallsGroup::Describe(Fields<InactiveBallsGroup>& f) { f.Field("balls", &InactiveBallsGroup::balls); }
+void InactiveBallsGroup::Describe(Fields<InactiveBallsGroup>& f) {
+  f.Field("balls", &InactiveBallsGroup::balls);
+}
 
 void InactiveBallsGroup::OnLoaded() {
   if (!balls.empty()) return;

@@ -16,7 +16,8 @@ IndexedBallsList::IndexedBallsList() {
 void IndexedBallsList::Add(SmallBall* ball) {
   const SceneObject* key = ball->GetObject();
   if (!_ballsIndex.emplace(key, ball).second)
-    throw std::logic_error("IndexedBallsList: the ball \"" + ball->GetObject()->Name() + "\" is already registered");
+    throw std::logic_error("IndexedBallsList: the ball \"" + ball->GetObject()->Name() +
+                           "\" is already registered");
   _balls.push_back(ball);
 }
 

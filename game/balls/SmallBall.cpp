@@ -51,7 +51,8 @@ HapticService* Haptics() {
 }  // namespace
 
 const std::vector<std::pair<std::string, int>>& EnumNames<SmallBall::BallState>::List() {
-  static const std::vector<std::pair<std::string, int>> names = {{"Active", 0}, {"Activating", 1}, {"Inactive", 2}};
+  static const std::vector<std::pair<std::string, int>> names = {
+      {"Active", 0}, {"Activating", 1}, {"Inactive", 2}};
   return names;
 }
 
@@ -116,7 +117,9 @@ void SmallBall::Init(const SmallBallStyle* style) {
   RefreshStyle(style);
 }
 
-void SmallBall::InitInternal(const SmallBallStyle* style) { RefreshStyle(style); }
+void SmallBall::InitInternal(const SmallBallStyle* style) {
+  RefreshStyle(style);
+}
 
 void SmallBall::RefreshStyle(const SmallBallStyle* style) {
   _style = style;
@@ -156,10 +159,13 @@ MeshFilter* SmallBall::GetMeshFilter() {
 }
 
 void SmallBall::SetColors(const Color& lightColor, const Color& specularColor) {
-  if (MeshRenderer* r = meshRenderer.Get()) BallsMaterialManager::SetPropertiesForRenderer(*r, lightColor, specularColor);
+  if (MeshRenderer* r = meshRenderer.Get())
+    BallsMaterialManager::SetPropertiesForRenderer(*r, lightColor, specularColor);
 }
 
-void SmallBall::SetTemplateOverride(SceneObject* created) { _currentTemplate = created; }
+void SmallBall::SetTemplateOverride(SceneObject* created) {
+  _currentTemplate = created;
+}
 
 void SmallBall::DestroyTemplateOverride() {
   if (SceneObject* o = _currentTemplate.Get()) Destroy(o);
@@ -168,8 +174,12 @@ void SmallBall::DestroyTemplateOverride() {
 
 // ---- states ----
 
-BallsManager* SmallBall::GetManager() const { return _manager.Get(); }
-void SmallBall::SetManager(BallsManager* manager) { _manager = manager; }
+BallsManager* SmallBall::GetManager() const {
+  return _manager.Get();
+}
+void SmallBall::SetManager(BallsManager* manager) {
+  _manager = manager;
+}
 
 BallsManager* SmallBall::ResolveManager() const {
   if (BallsManager* m = _manager.Get()) return m;
@@ -245,15 +255,19 @@ void SmallBall::ActivateContactedBalls() {
 void SmallBall::Pop(Vec2 direction) {
   BallsManager* manager = ResolveManager();
   if (_style && manager) _style->CreateBallPopEffect(*manager, GetTransform().Position(), direction);
-  if (manager) manager->DestroyBall(this);
-  else Destroy(GetObject());
+  if (manager)
+    manager->DestroyBall(this);
+  else
+    Destroy(GetObject());
   if (SoundsManager* sounds = _soundsManager.Get()) sounds->PopBalls();
   if (HapticService* haptic = Haptics()) haptic->MakeRemoveBall();
 }
 
 void SmallBall::RemoveBall() {
-  if (BallsManager* manager = ResolveManager()) manager->DestroyBall(this);
-  else Destroy(GetObject());
+  if (BallsManager* manager = ResolveManager())
+    manager->DestroyBall(this);
+  else
+    Destroy(GetObject());
   if (HapticService* haptic = Haptics()) haptic->MakeRemoveBall();
 }
 
@@ -298,9 +312,12 @@ Routine SmallBallBlackHoleHandler::ScaleWait(SmallBall* ball) {
     ball->GetTransform().SetLocalScale(s * (1.0f - static_cast<float>(i) / ShrinkSteps));
     co_await NextFixedStep();
   }
-  if (BallsManager* manager = ball->GetManager()) manager->DestroyBall(ball);
-  else if (GameManager* gm = GameManager::Instance(); gm && gm->GetBallsManager()) gm->GetBallsManager()->DestroyBall(ball);
-  else Destroy(ball->GetObject());
+  if (BallsManager* manager = ball->GetManager())
+    manager->DestroyBall(ball);
+  else if (GameManager* gm = GameManager::Instance(); gm && gm->GetBallsManager())
+    gm->GetBallsManager()->DestroyBall(ball);
+  else
+    Destroy(ball->GetObject());
 }
 
 }  // namespace cf

@@ -125,8 +125,10 @@ void ApplyBlend(Renderer& renderer, const Material& a, const Material& b, float 
             shadow = BallsMaterialManager::ShadowColor(), gloss = BallsMaterialManager::Glossiness(),
             curv = BallsMaterialManager::Curvature();
   block.SetColor(BallsMaterialManager::ILightColor(), Color::Lerp(a.GetColor(light), b.GetColor(light), t));
-  block.SetColor(BallsMaterialManager::ISpecularColor(), Color::Lerp(a.GetColor(specular), b.GetColor(specular), t));
-  block.SetColor(BallsMaterialManager::IShadowColor(), Color::Lerp(a.GetColor(shadow), b.GetColor(shadow), t));
+  block.SetColor(BallsMaterialManager::ISpecularColor(),
+                 Color::Lerp(a.GetColor(specular), b.GetColor(specular), t));
+  block.SetColor(BallsMaterialManager::IShadowColor(),
+                 Color::Lerp(a.GetColor(shadow), b.GetColor(shadow), t));
   block.SetFloat(BallsMaterialManager::IGlossiness(), math::Lerp(a.GetFloat(gloss), b.GetFloat(gloss), t));
   const Vec4 va = a.GetVector(curv), vb = b.GetVector(curv);
   block.SetVector(BallsMaterialManager::ILightDir(), va + (vb - va) * math::Clamp01(t));
@@ -156,7 +158,9 @@ Routine SmallBallStyleColored::BallActivation(SmallBall* ball, BallTrailComponen
 // ---- model ----
 
 void SmallBallStyleModel::Describe(Fields<SmallBallStyleModel>& f) {
-  f.Inherit<SmallBallStyle>().Field("model", &SmallBallStyleModel::model).Field("mainColor", &SmallBallStyleModel::mainColor);
+  f.Inherit<SmallBallStyle>()
+      .Field("model", &SmallBallStyleModel::model)
+      .Field("mainColor", &SmallBallStyleModel::mainColor);
 }
 
 void SmallBallStyleModel::Apply(SmallBall& ball, BallTrailComponent* trail) const {
@@ -255,10 +259,14 @@ bool BallStyleCatalog::Parse(const std::string& text, const std::string& nameFor
     const std::string kind = kindIt != s.end() && kindIt->is_string() ? kindIt->get<std::string>() : "";
     StyleFieldContext ctx;
     std::unique_ptr<SmallBallStyle> style;
-    if (kind == "Colored") style = ReadStyle<SmallBallStyleColored>(s, ctx);
-    else if (kind == "Model") style = ReadStyle<SmallBallStyleModel>(s, ctx);
-    else if (kind == "Textured") style = ReadStyle<SmallBallStyleTextured>(s, ctx);
-    else return fail(where + ": \"kind\" must be \"Colored\", \"Model\" or \"Textured\"");
+    if (kind == "Colored")
+      style = ReadStyle<SmallBallStyleColored>(s, ctx);
+    else if (kind == "Model")
+      style = ReadStyle<SmallBallStyleModel>(s, ctx);
+    else if (kind == "Textured")
+      style = ReadStyle<SmallBallStyleTextured>(s, ctx);
+    else
+      return fail(where + ": \"kind\" must be \"Colored\", \"Model\" or \"Textured\"");
     if (!style) return fail(where + "." + ctx.error);
     if (style->id < 0) return fail(where + ".id: must not be negative");
     if (auto [pos, fresh] = ids.emplace(style->id, i); !fresh)
@@ -273,7 +281,8 @@ bool BallStyleCatalog::Parse(const std::string& text, const std::string& nameFor
   return true;
 }
 
-const std::vector<std::unique_ptr<SmallBallStyle>>* BallStyleCatalog::Load(const std::string& path, std::string* error) {
+const std::vector<std::unique_ptr<SmallBallStyle>>* BallStyleCatalog::Load(const std::string& path,
+                                                                           std::string* error) {
   // Styles are handed out by pointer to records that live as long as the app: never freed.
   static std::map<std::string, std::unique_ptr<std::vector<std::unique_ptr<SmallBallStyle>>>> cache;
   if (auto it = cache.find(path); it != cache.end()) return it->second.get();

@@ -88,7 +88,8 @@ class SmallBallStyleColored final : public SmallBallStyle {
   const MaterialPtr& ObtainMaterial() const;
 
   void Apply(SmallBall& ball, BallTrailComponent* trail) const override;
-  Routine BallActivation(SmallBall* ball, BallTrailComponent* trail, Vec3 otherBallPos, float duration) const override;
+  Routine BallActivation(SmallBall* ball, BallTrailComponent* trail, Vec3 otherBallPos,
+                         float duration) const override;
   Color ObtainColorForEffects() const override;
 };
 
@@ -101,7 +102,8 @@ class SmallBallStyleModel final : public SmallBallStyle {
   Color mainColor = Color::White();
 
   void Apply(SmallBall& ball, BallTrailComponent* trail) const override;
-  Routine BallActivation(SmallBall* ball, BallTrailComponent* trail, Vec3 otherBallPos, float duration) const override;
+  Routine BallActivation(SmallBall* ball, BallTrailComponent* trail, Vec3 otherBallPos,
+                         float duration) const override;
   Color ObtainColorForEffects() const override { return mainColor; }
 };
 
@@ -116,7 +118,8 @@ class SmallBallStyleTextured final : public SmallBallStyle {
   Color mainColor = Color::White();
 
   void Apply(SmallBall& ball, BallTrailComponent* trail) const override;
-  Routine BallActivation(SmallBall* ball, BallTrailComponent* trail, Vec3 otherBallPos, float duration) const override;
+  Routine BallActivation(SmallBall* ball, BallTrailComponent* trail, Vec3 otherBallPos,
+                         float duration) const override;
   Color ObtainColorForEffects() const override { return mainColor; }
 };
 
@@ -125,7 +128,8 @@ class BallStyleCatalog {
  public:
   // The styles of the file, in file order; null with `error` set (file, style index, field) when
   // the file is missing or broken. A failed file is not cached, so a fixed file loads next time.
-  static const std::vector<std::unique_ptr<SmallBallStyle>>* Load(const std::string& path, std::string* error);
+  static const std::vector<std::unique_ptr<SmallBallStyle>>* Load(const std::string& path,
+                                                                  std::string* error);
   // Parses catalogue text (tests, tools).
   static bool Parse(const std::string& text, const std::string& nameForErrors,
                     std::vector<std::unique_ptr<SmallBallStyle>>& out, std::string* error);

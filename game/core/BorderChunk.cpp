@@ -47,7 +47,9 @@ void BorderChunk::Init() {
       big->OnExplosion.Subscribe(Id(), [this](BigInactiveBall* b) { OnBigBallExploded(b); });
 }
 
-void BorderChunk::SetFinishTrigger(FinishTrigger* trigger) { finishTrigger = trigger; }
+void BorderChunk::SetFinishTrigger(FinishTrigger* trigger) {
+  finishTrigger = trigger;
+}
 
 void BorderChunk::AddInactiveBallsOnChunk(const std::vector<SmallBall*>& balls) {
   for (SmallBall* b : balls)

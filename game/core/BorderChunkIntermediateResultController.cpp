@@ -53,7 +53,8 @@ BorderChunkIntermediateResultController::~BorderChunkIntermediateResultControlle
 void BorderChunkIntermediateResultController::CheckActive() {
   bool active = false;
   bool deadZone = false;
-  if (_sessionData.GetCurrentChunkIndex() == _chunkIndex && _sessionData.GetGameState() == GameState::BorderPhase) {
+  if (_sessionData.GetCurrentChunkIndex() == _chunkIndex &&
+      _sessionData.GetGameState() == GameState::BorderPhase) {
     deadZone = true;
     active = _sessionData.IsBorderPhaseState(BorderPhaseState::BallsFalling) ||
              _sessionData.IsBorderPhaseState(BorderPhaseState::Success);
@@ -80,7 +81,8 @@ void BorderChunkIntermediateResultController::OnNonBallEnteredConnector(Collider
   if (_successTriggered || !collider) return;
   SceneObject* obj = collider->GetObject();
   Bomb* bomb = nullptr;
-  if (!GameUtils::IsBomb(obj, bomb) && collider->BodyObject()) GameUtils::IsBomb(collider->BodyObject(), bomb);
+  if (!GameUtils::IsBomb(obj, bomb) && collider->BodyObject())
+    GameUtils::IsBomb(collider->BodyObject(), bomb);
   if (!bomb || !_sessionData.IsBorderPhaseState(BorderPhaseState::BallsFalling)) return;
   bomb->Explode(true);
   if (reports.onFail) reports.onFail();
@@ -95,7 +97,8 @@ void BorderChunkIntermediateResultController::Update() {
   // Unlike the last chunk's rule, resting time adds up over the whole chunk.
   if (IsEverythingSettled()) {
     _ballsSettledDuration += Time::DeltaTime();
-    if (_ballsSettledDuration >= LevelResultController::MaxBallsSettledDuration && reports.onFail) reports.onFail();
+    if (_ballsSettledDuration >= LevelResultController::MaxBallsSettledDuration && reports.onFail)
+      reports.onFail();
   }
 }
 

@@ -49,7 +49,8 @@ bool ChunkConnector::IsDeadZoneActive() const {
 void ChunkConnector::TryCreateCounterText(int ballsLeftToWin) {
   if (!_canCreateCounter || !ballsCounterText.IsSet()) return;
   SceneObject* parent = counterParent.Get();
-  if (!FinishCupCounterText::Spawn(ballsCounterText, parent ? &parent->GetTransform() : &GetTransform(), ballsLeftToWin))
+  if (!FinishCupCounterText::Spawn(ballsCounterText, parent ? &parent->GetTransform() : &GetTransform(),
+                                   ballsLeftToWin))
     return;
   _canCreateCounter = false;
   StartRoutine(AllowCounterAfter(FinishCupCounterText::BlockSeconds));

@@ -45,12 +45,12 @@ class ChunkConnector : public Component {
   void RetainCompressor(std::unique_ptr<ConnectorBallsCompressor> compressor);
 
   Ref<SceneObject> ballsLatch;
-  Ref<SceneObject> deadZone;              // carries a ConnectorDeadZone; inactive until switched on
+  Ref<SceneObject> deadZone;                // carries a ConnectorDeadZone; inactive until switched on
   Ref<CollisionDetector> entranceDetector;  // the intake area
   Ref<CollisionDetector> exitDetector;      // the outlet area
-  TemplateRef ballsCounterText;           // the floating counter
-  Ref<SceneObject> counterParent;         // where counters appear (the connector when not set)
-  Ref<SceneObject> safeTopColliders;      // inactive until a run starts mid-level
+  TemplateRef ballsCounterText;             // the floating counter
+  Ref<SceneObject> counterParent;           // where counters appear (the connector when not set)
+  Ref<SceneObject> safeTopColliders;        // inactive until a run starts mid-level
 
  private:
   Routine AllowCounterAfter(float seconds);

@@ -20,7 +20,8 @@ ChunkInfo ChunkInfo::Lasso(LassoChunk* chunk, cf::FinishTrigger* finishTrigger) 
   return info;
 }
 
-ChunkInfo ChunkInfo::Border(BorderChunk* chunk, ChunkConnector* connectorIn, cf::FinishTrigger* finishTrigger) {
+ChunkInfo ChunkInfo::Border(BorderChunk* chunk, ChunkConnector* connectorIn,
+                            cf::FinishTrigger* finishTrigger) {
   ChunkInfo info;
   info._chunk = static_cast<Component*>(chunk);
   info._type = ChunkType::Border;
@@ -38,11 +39,17 @@ ChunkInfo ChunkInfo::Border(BorderChunk* chunk, ChunkConnector* connectorIn, Chu
   return info;
 }
 
-Chunk* ChunkInfo::GetChunk() const { return dynamic_cast<Chunk*>(_chunk.Get()); }
+Chunk* ChunkInfo::GetChunk() const {
+  return dynamic_cast<Chunk*>(_chunk.Get());
+}
 
-BorderChunk* ChunkInfo::GetBorderChunk() const { return dynamic_cast<BorderChunk*>(_chunk.Get()); }
+BorderChunk* ChunkInfo::GetBorderChunk() const {
+  return dynamic_cast<BorderChunk*>(_chunk.Get());
+}
 
-LassoChunk* ChunkInfo::GetLassoChunk() const { return dynamic_cast<LassoChunk*>(_chunk.Get()); }
+LassoChunk* ChunkInfo::GetLassoChunk() const {
+  return dynamic_cast<LassoChunk*>(_chunk.Get());
+}
 
 void ChunkInfo::RemoveBallLatch() const {
   if (ChunkConnector* c = ConnectorIn.Get()) c->RemoveLatch();

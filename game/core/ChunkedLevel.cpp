@@ -15,7 +15,9 @@ FinishTrigger* ChunkedLevel::GetFinishTrigger() const {
   return _chunks.empty() ? nullptr : _chunks.back().FinishTrigger.Get();
 }
 
-void ChunkedLevel::SetLassoChunk(LassoChunk* chunk) { _lassoChunk = chunk; }
+void ChunkedLevel::SetLassoChunk(LassoChunk* chunk) {
+  _lassoChunk = chunk;
+}
 
 void ChunkedLevel::RegisterBigBall(BigBall* ball) {
   if (LassoChunk* lasso = _lassoChunk.Get()) lasso->RegisterBigBall(ball);

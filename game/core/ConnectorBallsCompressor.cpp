@@ -48,10 +48,13 @@ ConnectorBallsCompressor::ConnectorBallsCompressor(ChunkConnector* connector)
         nullptr);
 }
 
-ConnectorBallsCompressor::~ConnectorBallsCompressor() { *_self = nullptr; }
+ConnectorBallsCompressor::~ConnectorBallsCompressor() {
+  *_self = nullptr;
+}
 
 bool ConnectorBallsCompressor::IsCompressed(const SmallBall* ball) const {
-  return ball && std::find(_ballsInConnector.begin(), _ballsInConnector.end(), ball->Id()) != _ballsInConnector.end();
+  return ball &&
+         std::find(_ballsInConnector.begin(), _ballsInConnector.end(), ball->Id()) != _ballsInConnector.end();
 }
 
 bool ConnectorBallsCompressor::Add(SmallBall* ball) {

@@ -23,11 +23,17 @@ SceneObject* OwnerOf(Collider2D* c) {
 
 }  // namespace
 
-void ConnectorDeadZone::Awake() { _borderLayer = Layers::NameToLayer(LayerNames::Border); }
+void ConnectorDeadZone::Awake() {
+  _borderLayer = Layers::NameToLayer(LayerNames::Border);
+}
 
-void ConnectorDeadZone::OnTriggerEnter2D(Collider2D* other) { HandleEnter(OwnerOf(other)); }
+void ConnectorDeadZone::OnTriggerEnter2D(Collider2D* other) {
+  HandleEnter(OwnerOf(other));
+}
 
-void ConnectorDeadZone::OnTriggerStay2D(Collider2D* other) { HandleStay(OwnerOf(other)); }
+void ConnectorDeadZone::OnTriggerStay2D(Collider2D* other) {
+  HandleStay(OwnerOf(other));
+}
 
 void ConnectorDeadZone::HandleEnter(SceneObject* other) {
   if (!other || other->IsDestroying()) return;

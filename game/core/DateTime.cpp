@@ -31,7 +31,9 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
   day = static_cast<int>(d);
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 }  // namespace
 
@@ -82,6 +84,8 @@ std::int64_t DateTime::ToUnixMilliseconds() const {
   return seconds * 1000 + millisecond;
 }
 
-std::int64_t DateTime::ToUnixSeconds() const { return FloorDiv(ToUnixMilliseconds(), 1000); }
+std::int64_t DateTime::ToUnixSeconds() const {
+  return FloorDiv(ToUnixMilliseconds(), 1000);
+}
 
 }  // namespace cf

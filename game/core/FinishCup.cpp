@@ -66,7 +66,8 @@ void FinishCup::FindFinalParticles() {
   if (_finalParticles) return;
   Transform* parent = GetTransform().Parent();
   if (!parent) return;
-  if (Transform* t = parent->Find("FinalParticles/StarParticles")) _finalParticles = t->GetObject()->GetComponent<ParticleSystem>();
+  if (Transform* t = parent->Find("FinalParticles/StarParticles"))
+    _finalParticles = t->GetObject()->GetComponent<ParticleSystem>();
 }
 
 void FinishCup::SetTriggerListener(std::function<void(Collider2D*)> listener) {
@@ -96,8 +97,9 @@ void FinishCup::Pump() {
   if (!holder) return;
   float filled = 0.0f;
   if (_finishBallsCount > 0)
-    filled = std::clamp(static_cast<float>(_finishBallsCount - _ballsLeftToWin) / static_cast<float>(_finishBallsCount),
-                        0.0f, 1.0f);
+    filled = std::clamp(
+        static_cast<float>(_finishBallsCount - _ballsLeftToWin) / static_cast<float>(_finishBallsCount), 0.0f,
+        1.0f);
   const float x = kPumpSlowest - kPumpSpeedUp * filled;
   Transform& t = holder->GetTransform();
   Sequence s = Tweens::NewSequence();
@@ -190,7 +192,9 @@ void FinishCup::ShowFailState() {
   s.SetLink(this);
 }
 
-void FinishCup::LookOnBalls(Vec2 direction) { ShowGaze(direction, 100.0f, 100.0f); }
+void FinishCup::LookOnBalls(Vec2 direction) {
+  ShowGaze(direction, 100.0f, 100.0f);
+}
 
 void FinishCup::ShowGaze(Vec2 direction, float sideMax, float verticalMax) {
   const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
@@ -240,11 +244,12 @@ void FinishCup::StartIdleAnimation() {
   Ref<FinishCup> self(this);
   // The pauses are drawn once, so each cup keeps its own rhythm.
   Sequence blink = Tweens::NewSequence();
-  blink.Append(Tweens::Value(100.0f, 0.0f, kBlinkSeconds,
-                             [self](float w) {
-                               if (FinishCup* cup = self.Get()) cup->SetBlendShapeWeight(BlinkingIndex, w);
-                             })
-                   .SetEase(Ease::Linear))
+  blink
+      .Append(Tweens::Value(100.0f, 0.0f, kBlinkSeconds,
+                            [self](float w) {
+                              if (FinishCup* cup = self.Get()) cup->SetBlendShapeWeight(BlinkingIndex, w);
+                            })
+                  .SetEase(Ease::Linear))
       .AppendInterval(Random::Range(kBlinkPauseMin, kBlinkPauseMax));
   blink.SetLoops(-1, LoopType::Restart).SetLink(this);
   _idleAnimation0 = blink;

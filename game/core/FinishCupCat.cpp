@@ -4,7 +4,9 @@
 
 namespace cf {
 
-void FinishCupCat::Describe(Fields<FinishCupCat>& f) { f.Inherit<FinishCup>(); }
+void FinishCupCat::Describe(Fields<FinishCupCat>& f) {
+  f.Inherit<FinishCup>();
+}
 
 void FinishCupCat::LookOnBalls(Vec2 direction) {
   const bool squint = GetBlendShapeWeight(HappyIndex) > HappySquintThreshold;

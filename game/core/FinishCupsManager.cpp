@@ -9,10 +9,12 @@
 
 namespace cf {
 
-void FinishCupsManager::Describe(Fields<FinishCupsManager>& f) { f.Field("fallbackCup", &FinishCupsManager::fallbackCup); }
+void FinishCupsManager::Describe(Fields<FinishCupsManager>& f) {
+  f.Field("fallbackCup", &FinishCupsManager::fallbackCup);
+}
 
-bool FinishCupsManager::ParseCupSet(const std::string& text, const std::string& file, std::vector<TemplateRef>& cups,
-                                    std::string& error) {
+bool FinishCupsManager::ParseCupSet(const std::string& text, const std::string& file,
+                                    std::vector<TemplateRef>& cups, std::string& error) {
   cups.clear();
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) {
@@ -39,7 +41,8 @@ bool FinishCupsManager::ParseCupSet(const std::string& text, const std::string& 
   return true;
 }
 
-bool FinishCupsManager::LoadCupSet(const std::string& path, std::vector<TemplateRef>& cups, std::string& error) {
+bool FinishCupsManager::LoadCupSet(const std::string& path, std::vector<TemplateRef>& cups,
+                                   std::string& error) {
   cups.clear();
   std::string text;
   if (!Resources::ReadText(path, ".json", text, error)) return false;
@@ -51,7 +54,8 @@ const Template* FinishCupsManager::ObtainFinishCupTemplate() {
     _loaded = true;
     const char* path = PluvioGameConfig::Current().IsNewCups() ? CupsNewConfigPath : CupsConfigPath;
     std::string error;
-    if (!LoadCupSet(path, _cups, error)) Log::Error("FinishCupsManager: " + error + "; using the fallback cup");
+    if (!LoadCupSet(path, _cups, error))
+      Log::Error("FinishCupsManager: " + error + "; using the fallback cup");
   }
   // The selected cup id comes with the cups collection; cup 0 is the one every player owns.
   if (!_cups.empty())

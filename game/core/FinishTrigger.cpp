@@ -21,7 +21,9 @@
 
 namespace cf {
 
-void FinishTrigger::Describe(Fields<FinishTrigger>& f) { f.Field("finishCup", &FinishTrigger::finishCup); }
+void FinishTrigger::Describe(Fields<FinishTrigger>& f) {
+  f.Field("finishCup", &FinishTrigger::finishCup);
+}
 
 void FinishTrigger::Init(SessionData& session) {
   _session = &session;
@@ -57,7 +59,8 @@ void FinishTrigger::ReplacePlaceholderCup() {
   SceneObject* obj = Instantiate(*GetScene(), *cupTemplate, parent);
   FinishCup* cup = obj ? obj->GetComponentInChildren<FinishCup>(true) : nullptr;
   if (!cup) {
-    Log::Error("FinishTrigger: cup template \"" + cupTemplate->Path() + "\" has no FinishCup; the level's cup stays");
+    Log::Error("FinishTrigger: cup template \"" + cupTemplate->Path() +
+               "\" has no FinishCup; the level's cup stays");
     if (obj) Destroy(obj);
     return;
   }
@@ -76,7 +79,8 @@ void FinishTrigger::RefreshBallsToWinAmount(int amount) {
   if (FinishCup* cup = finishCup.Get()) cup->SetBallsToWinAmount(amount);
   if (StarManager* stars = _starManager.Get()) {
     const float coeff = PluvioGameConfig::Current().firstStarCoeff;
-    const float reference = coeff > 0.0f ? std::floor(static_cast<float>(amount) / coeff) : static_cast<float>(amount);
+    const float reference =
+        coeff > 0.0f ? std::floor(static_cast<float>(amount) / coeff) : static_cast<float>(amount);
     stars->SetFinishBallsCount(static_cast<int>(reference));
   }
 }

@@ -67,9 +67,12 @@ constexpr int kBigBallsWithoutLasso = 3;
 
 BorderChunkOutput OutputOfSameSide(BorderChunkInput input) {
   switch (input) {
-    case BorderChunkInput::Left: return BorderChunkOutput::Left;
-    case BorderChunkInput::Center: return BorderChunkOutput::Center;
-    case BorderChunkInput::Right: return BorderChunkOutput::Right;
+    case BorderChunkInput::Left:
+      return BorderChunkOutput::Left;
+    case BorderChunkInput::Center:
+      return BorderChunkOutput::Center;
+    case BorderChunkInput::Right:
+      return BorderChunkOutput::Right;
   }
   throw std::out_of_range(fmt::format("input: {} is not an entry side", static_cast<int>(input)));
 }
@@ -81,7 +84,9 @@ int TruncateToInt(double v) {
 }
 
 // Float division truncated toward zero.
-int DivideTruncated(int value, float divisor) { return TruncateToInt(static_cast<float>(value) / divisor); }
+int DivideTruncated(int value, float divisor) {
+  return TruncateToInt(static_cast<float>(value) / divisor);
+}
 
 }  // namespace
 
@@ -103,16 +108,34 @@ void GameManager::Describe(Fields<GameManager>& f) {
       .Field("fadeManager", &GameManager::fadeManager);
 }
 
-GameManager* GameManager::Instance() { return g_instance.Get(); }
+GameManager* GameManager::Instance() {
+  return g_instance.Get();
+}
 
-ChunkedLevel* GameManager::GetLevelInfo() const { return _currentLevel.Get(); }
-UIManager* GameManager::GetUiManager() const { return uiManager.Get(); }
-FinishCupsManager* GameManager::GetFinishCupsManager() const { return finishCupsManager.Get(); }
-LevelsManager* GameManager::GetLevelsManager() const { return levelsManager.Get(); }
-SoundsManager* GameManager::GetSoundManager() const { return soundsManager.Get(); }
-BallsManager* GameManager::GetBallsManager() const { return ballsManager.Get(); }
-HapticService* GameManager::HapticService() const { return hapticService.Get(); }
-StarManager* GameManager::StarManager() const { return starManager.Get(); }
+ChunkedLevel* GameManager::GetLevelInfo() const {
+  return _currentLevel.Get();
+}
+UIManager* GameManager::GetUiManager() const {
+  return uiManager.Get();
+}
+FinishCupsManager* GameManager::GetFinishCupsManager() const {
+  return finishCupsManager.Get();
+}
+LevelsManager* GameManager::GetLevelsManager() const {
+  return levelsManager.Get();
+}
+SoundsManager* GameManager::GetSoundManager() const {
+  return soundsManager.Get();
+}
+BallsManager* GameManager::GetBallsManager() const {
+  return ballsManager.Get();
+}
+HapticService* GameManager::HapticService() const {
+  return hapticService.Get();
+}
+StarManager* GameManager::StarManager() const {
+  return starManager.Get();
+}
 
 void GameManager::Awake() {
   if (GameManager* old = g_instance.Get(); old && old != this) DestroyImmediate(old->GetObject());
@@ -186,8 +209,9 @@ void GameManager::Start() {
   // 12. Where the run starts: the checkpoint is the chunk index reached in an earlier run.
   int checkpoint = data.GetStageIndexToStartLevel();
   if (checkpoint >= level->GetChunksAmount()) {
-    Log::Error(fmt::format("GameManager: checkpoint {} is past the {} chunks of the level; starting from the top",
-                           checkpoint, level->GetChunksAmount()));
+    Log::Error(
+        fmt::format("GameManager: checkpoint {} is past the {} chunks of the level; starting from the top",
+                    checkpoint, level->GetChunksAmount()));
     data.ResetStageIndexToStartLevel();
     checkpoint = 0;
   }
@@ -260,12 +284,14 @@ void GameManager::ComputeBallCapacity() {
         if (chunk->GetBallsTargetMultiplier() > 0.0f)
           budget = DivideTruncated(budget, chunk->GetBallsTargetMultiplier());
         else
-          Log::Error("GameManager: chunk \"" + chunk->GetObject()->Name() +
-                     "\" has a balls target multiplier that is not positive; it is ignored for the ball budget");
+          Log::Error(
+              "GameManager: chunk \"" + chunk->GetObject()->Name() +
+              "\" has a balls target multiplier that is not positive; it is ignored for the ball budget");
       }
     }
   }
-  BigBall::SmallBallsCapacity = std::min(BigBall::DefaultBallsCapacity, std::max(budget, kMinBallBudget) / bigBalls);
+  BigBall::SmallBallsCapacity =
+      std::min(BigBall::DefaultBallsCapacity, std::max(budget, kMinBallBudget) / bigBalls);
   SetWinAmountForCurrentChunk(bigBalls * BigBall::SmallBallsCapacity);
 }
 
@@ -284,7 +310,8 @@ void GameManager::SetWinAmountForCurrentChunk(int ballsOnChunkStart) {
 
 void GameManager::SetBorderLinesCount() {
   if (const ChunkInfo* info = _sessionData->GetCurrentChunkInfo())
-    if (BorderChunk* chunk = info->GetBorderChunk()) _sessionData->SetLevelLinesCount(std::max(1, chunk->GetLinesAmount()));
+    if (BorderChunk* chunk = info->GetBorderChunk())
+      _sessionData->SetLevelLinesCount(std::max(1, chunk->GetLinesAmount()));
 }
 
 void GameManager::TryCreateIntermediateResultController() {
@@ -375,7 +402,9 @@ void GameManager::MakeFirstPartObstaclesNotCollideWithBalls() {
   if (!level) return;
   const int layer = Layers::NameToLayer("ObstacleNotActive");
   if (layer < 0) {
-    Log::Error("GameManager: there is no physics layer \"ObstacleNotActive\"; the first part's obstacles keep theirs");
+    Log::Error(
+        "GameManager: there is no physics layer \"ObstacleNotActive\"; the first part's obstacles keep "
+        "theirs");
     return;
   }
   std::vector<Obstacle*> obstacles;
@@ -383,7 +412,9 @@ void GameManager::MakeFirstPartObstaclesNotCollideWithBalls() {
   for (Obstacle* o : obstacles) o->GetObject()->SetLayer(layer);
 }
 
-void GameManager::OnLassoSqueeze() { _sessionData->SetLassoPhaseState(LassoPhaseState::Squeeze); }
+void GameManager::OnLassoSqueeze() {
+  _sessionData->SetLassoPhaseState(LassoPhaseState::Squeeze);
+}
 
 void GameManager::OnLassoFail() {
   if (cf::HapticService* haptic = hapticService.Get()) haptic->MakeLight();
@@ -402,7 +433,8 @@ void GameManager::OnLassoSuccess() {
   Physics2D::SetPositionIterations(kPositionIterations);
   if (solo) return;  // the level result controller ends the level
   GameData::Inst().SetStageIndexToStartLevel(_sessionData->GetCurrentChunkIndex() + 1);
-  if (GameCameraController* cam = camController.Get()) cam->TranslateToNextBorderStage(kLassoSuccessCameraDelay);
+  if (GameCameraController* cam = camController.Get())
+    cam->TranslateToNextBorderStage(kLassoSuccessCameraDelay);
 }
 
 void GameManager::OnLatchRemoval() {
@@ -424,7 +456,9 @@ void GameManager::OnBorderChunkWinConditionReached() {
   if (GameCameraController* cam = camController.Get()) cam->TranslateToNextBorderStage(false, 0.0f);
 }
 
-void GameManager::OnSoloLassoChunkWinConditionReached() { WinNavigationController::OnLevelCompleted(*this, 3); }
+void GameManager::OnSoloLassoChunkWinConditionReached() {
+  WinNavigationController::OnLevelCompleted(*this, 3);
+}
 
 void GameManager::OnBorderFailConditionReached() {
   if (!_sessionData->IsBorderPhaseState(BorderPhaseState::BallsFalling)) return;
@@ -466,7 +500,8 @@ void GameManager::Update() {
 
 void GameManager::Restart(bool sendRestartEvent) {
   Tweens::KillAll();
-  if (sendRestartEvent) AnalyticsService::Instance().TrackLevelRestart(_sessionData->GetLevelNumberForAnalytics());
+  if (sendRestartEvent)
+    AnalyticsService::Instance().TrackLevelRestart(_sessionData->GetLevelNumberForAnalytics());
   Ref<GameManager> self(this);
   auto reload = [self] {
     if (GameManager* gm = self.Get()) gm->ReloadScene();
@@ -511,7 +546,9 @@ void GameManager::TrackChunkComplete(bool incrementStage) {
   if (incrementStage) _sessionData->IncStageNumber();
 }
 
-void GameManager::TrackChunkFail() { AnalyticsService::Instance().TrackLevelChunkFail(_sessionData->GetStageNumber()); }
+void GameManager::TrackChunkFail() {
+  AnalyticsService::Instance().TrackLevelChunkFail(_sessionData->GetStageNumber());
+}
 
 void GameManager::TrackLevelFail() {
   AnalyticsService::Instance().TrackLevelFail(_sessionData->GetLevelNumberForAnalytics());

@@ -33,7 +33,8 @@ class JsonConfigEntry {
       return T::FromJson(*text);
     } catch (const std::exception&) {
       std::optional<std::string> again = _getJson();
-      Log::Error(std::string("Unable to parse JSON for ") + T::JsonTypeName() + "! json: " + again.value_or(""));
+      Log::Error(std::string("Unable to parse JSON for ") + T::JsonTypeName() +
+                 "! json: " + again.value_or(""));
       return _defaultValue;
     }
   }

@@ -7,9 +7,13 @@
 
 namespace cf {
 
-void LassoChunk::Describe(Fields<LassoChunk>& f) { f.Field("height", &LassoChunk::height); }
+void LassoChunk::Describe(Fields<LassoChunk>& f) {
+  f.Field("height", &LassoChunk::height);
+}
 
-void LassoChunk::Awake() { _startPoint = GetObject()->GetComponentInChildren<LassoStartPoint>(true); }
+void LassoChunk::Awake() {
+  _startPoint = GetObject()->GetComponentInChildren<LassoStartPoint>(true);
+}
 
 void LassoChunk::RegisterBigBall(BigBall* ball) {
   if (ball) _bigBalls.emplace_back(ball);

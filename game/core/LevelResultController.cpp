@@ -34,14 +34,18 @@ bool AreBallsSettled(const BallsManager* balls, float referenceY) {
     const Body2D* body = ball->GetBody();
     if (!body) continue;
     const Vec2 v = body->Velocity();
-    if (v.x * v.x + v.y * v.y > LevelResultController::MovingSqrSpeed && ball->GetTransform().Position().y > minY)
+    if (v.x * v.x + v.y * v.y > LevelResultController::MovingSqrSpeed &&
+        ball->GetTransform().Position().y > minY)
       return false;
   }
   return true;
 }
 
-LevelResultController::LevelResultController(BallsManager* ballsManager, SessionData& session, ChunkedLevel* level)
-    : _level(level), _ballsManager(ballsManager), _sessionData(session),
+LevelResultController::LevelResultController(BallsManager* ballsManager, SessionData& session,
+                                             ChunkedLevel* level)
+    : _level(level),
+      _ballsManager(ballsManager),
+      _sessionData(session),
       _self(std::make_shared<LevelResultController*>(this)) {
   std::weak_ptr<LevelResultController*> weak = _self;
   session.OnStateChanged.Subscribe([weak] {
@@ -67,8 +71,9 @@ FinishTrigger* LevelResultController::GetFinishTrigger() const {
 }
 
 void LevelResultController::CheckActive() {
-  const bool active = _sessionData.IsLastChunk() && (_sessionData.IsLassoPhaseState(LassoPhaseState::Success) ||
-                                                      _sessionData.IsBorderPhaseState(BorderPhaseState::BallsFalling));
+  const bool active =
+      _sessionData.IsLastChunk() && (_sessionData.IsLassoPhaseState(LassoPhaseState::Success) ||
+                                     _sessionData.IsBorderPhaseState(BorderPhaseState::BallsFalling));
   if (active && !_active) _winBallsAmount = _sessionData.GetBallsToWinAmount();
   _active = active;
 }

@@ -51,7 +51,8 @@ LevelsConfig LevelsConfig::FromJson(const std::string& text) {
   return config;
 }
 
-LevelsConfigEntry::LevelsConfigEntry(JsonTextFn getJson) : JsonConfigEntry(std::move(getJson), DefaultConfig()) {}
+LevelsConfigEntry::LevelsConfigEntry(JsonTextFn getJson)
+    : JsonConfigEntry(std::move(getJson), DefaultConfig()) {}
 
 LevelsConfig LevelsConfigEntry::DefaultConfig() {
   LevelsConfig config;

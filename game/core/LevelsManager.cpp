@@ -25,7 +25,8 @@ void ChunkedLevelInfo::Describe(Fields<ChunkedLevelInfo>& f) {
 }
 
 void LevelsConfigScriptable::Describe(Fields<LevelsConfigScriptable>& f) {
-  f.Field("description", &LevelsConfigScriptable::description).Field("levels", &LevelsConfigScriptable::levels);
+  f.Field("description", &LevelsConfigScriptable::description)
+      .Field("levels", &LevelsConfigScriptable::levels);
 }
 
 void FinishesConfig::Describe(Fields<FinishesConfig>& f) {
@@ -96,7 +97,9 @@ int LevelsManager::LevelIndexToEntry(int levelIndex, int entries) {
   return SubtractiveRandom(seed).Range(lo, entries);
 }
 
-const LevelsConfig& LevelsManager::GetCurrentLevelsConfig() const { return GameData::Inst().GetLevelsConfig(); }
+const LevelsConfig& LevelsManager::GetCurrentLevelsConfig() const {
+  return GameData::Inst().GetLevelsConfig();
+}
 
 ChunkedLevel* LevelsManager::InstantiateLevel(int levelIndex) {
   const std::vector<LevelConfig>& levels = GetCurrentLevelsConfig().levels;
@@ -182,7 +185,8 @@ LassoChunk* LevelsManager::CreateLassoChunk(ChunkedLevel* level, const Template*
   // In a stacked level the balls leave the lasso chunk through the next chunk's connector, so the
   // chunk's own pin holder and connector go.
   if (SceneObject* pinHolder = FindDescendant(obj->GetTransform(), "PinHolder")) Destroy(pinHolder);
-  if (ChunkConnector* connector = obj->GetComponentInChildren<ChunkConnector>(true)) Destroy(connector->GetObject());
+  if (ChunkConnector* connector = obj->GetComponentInChildren<ChunkConnector>(true))
+    Destroy(connector->GetObject());
   level->SetLassoChunk(chunk);
   return chunk;
 }
@@ -190,24 +194,28 @@ LassoChunk* LevelsManager::CreateLassoChunk(ChunkedLevel* level, const Template*
 BorderChunk* LevelsManager::CreateBorderChunk(ChunkedLevel* level, const Template* borderTemplate, float y) {
   Transform& root = level->GetTransform();
   const Vec3 position(0.0f, y + ChunkedLevel::BorderPartOffsetY + ChunkedLevel::BorderConnectorOffsetY, 0.0f);
-  SceneObject* obj = borderTemplate ? Instantiate(*GetScene(), *borderTemplate, position, kIdentity, &root) : nullptr;
+  SceneObject* obj =
+      borderTemplate ? Instantiate(*GetScene(), *borderTemplate, position, kIdentity, &root) : nullptr;
   BorderChunk* chunk = obj ? obj->GetComponent<BorderChunk>() : nullptr;
   if (obj && !chunk) {
     Log::Error(borderTemplate->File() + ": not a border chunk (no BorderChunk on its root)");
     DestroyImmediate(obj);
   }
   if (chunk) return chunk;
-  if (borderTemplate != fallbackBorderChunk.Get()) return CreateBorderChunk(level, fallbackBorderChunk.Get(), y);
+  if (borderTemplate != fallbackBorderChunk.Get())
+    return CreateBorderChunk(level, fallbackBorderChunk.Get(), y);
   Log::Error("LevelsManager: the fallback border chunk is missing; an empty border chunk stands in");
   obj = GetScene()->CreateObject("BorderChunk", &root);
   obj->GetTransform().SetPosition(position);
   return obj->AddComponent<BorderChunk>();
 }
 
-ChunkConnector* LevelsManager::CreateConnector(const TemplateRef& connector, BorderChunk* chunk, float stageY) {
+ChunkConnector* LevelsManager::CreateConnector(const TemplateRef& connector, BorderChunk* chunk,
+                                               float stageY) {
   const Template* t = connector.Get();
   if (!t) {
-    Log::Error("LevelsManager: no connector template is set for chunk \"" + chunk->GetObject()->Name() + "\"");
+    Log::Error("LevelsManager: no connector template is set for chunk \"" + chunk->GetObject()->Name() +
+               "\"");
     return nullptr;
   }
   SceneObject* obj = Instantiate(*GetScene(), *t, Vec3(0.0f, stageY + ChunkedLevel::ConnectorOffsetY, 0.0f),
@@ -244,9 +252,9 @@ ChunkedLevel* LevelsManager::Build(bool withLasso, const Template* lassoTemplate
     level->AddChunkInfo(ChunkInfo::Lasso(lasso));
   }
 
-  const float y0 = withLasso
-                       ? ChunkedLevel::FirstPartCameraY + ChunkedLevel::OffsetBetweenLassoAndBorderChunksY - 5.0f
-                       : ChunkedLevel::FirstPartCameraY - 5.0f;
+  const float y0 =
+      withLasso ? ChunkedLevel::FirstPartCameraY + ChunkedLevel::OffsetBetweenLassoAndBorderChunksY - 5.0f
+                : ChunkedLevel::FirstPartCameraY - 5.0f;
   BorderChunk* previous = nullptr;
   ChunkConnector* previousIn = nullptr;
   for (std::size_t k = 0; k < borders.size(); ++k) {
@@ -264,7 +272,8 @@ ChunkedLevel* LevelsManager::Build(bool withLasso, const Template* lassoTemplate
         connector = CreateConnector(ResolveBorderChunkConnector(previous->output, chunk->input), chunk, y);
       }
     } catch (const std::exception& e) {
-      Log::Error(fmt::format("LevelsManager: cannot join chunk \"{}\": {}", chunk->GetObject()->Name(), e.what()));
+      Log::Error(
+          fmt::format("LevelsManager: cannot join chunk \"{}\": {}", chunk->GetObject()->Name(), e.what()));
     }
     if (k > 0) level->AddChunkInfo(ChunkInfo::Border(previous, previousIn, connector));
     previous = chunk;
@@ -276,18 +285,25 @@ ChunkedLevel* LevelsManager::Build(bool withLasso, const Template* lassoTemplate
 
 const TemplateRef& LevelsManager::ResolveLassoChunkConnector(BorderChunkInput input) const {
   switch (input) {
-    case BorderChunkInput::Left: return connectorLassoLeft;
-    case BorderChunkInput::Center: return connectorLassoCenter;
-    case BorderChunkInput::Right: return connectorLassoRight;
+    case BorderChunkInput::Left:
+      return connectorLassoLeft;
+    case BorderChunkInput::Center:
+      return connectorLassoCenter;
+    case BorderChunkInput::Right:
+      return connectorLassoRight;
   }
   throw std::out_of_range(fmt::format("input: {} is not a connector side", static_cast<int>(input)));
 }
 
-const TemplateRef& LevelsManager::ResolveBorderChunkConnector(BorderChunkOutput output, BorderChunkInput input) const {
-  if (output == BorderChunkOutput::Custom) throw std::invalid_argument("Custom output is not supported for connector");
-  if (output != BorderChunkOutput::Left && output != BorderChunkOutput::Center && output != BorderChunkOutput::Right)
+const TemplateRef& LevelsManager::ResolveBorderChunkConnector(BorderChunkOutput output,
+                                                              BorderChunkInput input) const {
+  if (output == BorderChunkOutput::Custom)
+    throw std::invalid_argument("Custom output is not supported for connector");
+  if (output != BorderChunkOutput::Left && output != BorderChunkOutput::Center &&
+      output != BorderChunkOutput::Right)
     throw std::out_of_range(fmt::format("output: {} is not a connector side", static_cast<int>(output)));
-  if (input != BorderChunkInput::Left && input != BorderChunkInput::Center && input != BorderChunkInput::Right)
+  if (input != BorderChunkInput::Left && input != BorderChunkInput::Center &&
+      input != BorderChunkInput::Right)
     throw std::out_of_range(fmt::format("input: {} is not a connector side", static_cast<int>(input)));
   const TemplateRef* table[3][3] = {
       {&connectorBorderLeftLeft, &connectorBorderLeftCenter, &connectorBorderLeftRight},
@@ -299,10 +315,14 @@ const TemplateRef& LevelsManager::ResolveBorderChunkConnector(BorderChunkOutput 
 
 const TemplateRef& LevelsManager::ResolveFinishTemplate(BorderChunkOutput output) const {
   switch (output) {
-    case BorderChunkOutput::Left: return finishes.leftFinish;
-    case BorderChunkOutput::Center: return finishes.centerFinish;
-    case BorderChunkOutput::Right: return finishes.rightFinish;
-    default: break;
+    case BorderChunkOutput::Left:
+      return finishes.leftFinish;
+    case BorderChunkOutput::Center:
+      return finishes.centerFinish;
+    case BorderChunkOutput::Right:
+      return finishes.rightFinish;
+    default:
+      break;
   }
   throw std::out_of_range(fmt::format("output: {} has no finish", static_cast<int>(output)));
 }

@@ -102,7 +102,8 @@ class LevelsManager : public Component {
   ChunkConnector* CreateConnector(const TemplateRef& connector, BorderChunk* chunk, float stageY);
   // A lasso chunk (when withLasso; a null template stands for a missing one) above the border
   // chunks; with no border chunks, a level of the lasso chunk alone.
-  ChunkedLevel* Build(bool withLasso, const Template* lassoTemplate, const std::vector<const Template*>& borders);
+  ChunkedLevel* Build(bool withLasso, const Template* lassoTemplate,
+                      const std::vector<const Template*>& borders);
   ChunkedLevel* BuildFallbackLassoLevel();
 };
 

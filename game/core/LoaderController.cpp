@@ -20,7 +20,9 @@ void LoaderController::Describe(Fields<LoaderController>& f) {
   f.Field("ballsMaterialManager", &LoaderController::ballsMaterialManager);
 }
 
-LoaderController* LoaderController::instance() { return g_loader.Get(); }
+LoaderController* LoaderController::instance() {
+  return g_loader.Get();
+}
 
 void LoaderController::Awake() {
   g_loader = this;
@@ -51,7 +53,8 @@ Routine LoaderController::Loading() {
   if (BallsMaterialManager* materials = ballsMaterialManager.Get())
     materials->Init();
   else
-    Log::Error("LoaderController: no balls material manager in the loader scene; ball styles are not registered");
+    Log::Error(
+        "LoaderController: no balls material manager in the loader scene; ball styles are not registered");
   // The purchases controller is set up here too once purchases exist. The game progress needs the
   // kit's remote settings and the ball styles, so it is created only now.
   GameData::ForceCreateInstance();

@@ -9,8 +9,8 @@ namespace cf {
 namespace {
 
 void WrongType(const char* key, const char* expected, const nlohmann::json& v) {
-  Log::Error(std::string("Remote game settings: \"") + key + "\" should be " + expected + ", got " + v.dump() +
-             "; keeping the default");
+  Log::Error(std::string("Remote game settings: \"") + key + "\" should be " + expected + ", got " +
+             v.dump() + "; keeping the default");
 }
 
 void Take(const nlohmann::json& s, const char* key, int& out) {

@@ -93,7 +93,10 @@ void PersistentArray<T>::ResetValues() {
 
 template <class K, class V>
 PersistentDictionary<K, V>::PersistentDictionary(std::string name, HasFn has, LoadFn load, SaveFn save)
-    : Name(std::move(name)), _hasValue(std::move(has)), _getValue(std::move(load)), _setValue(std::move(save)) {}
+    : Name(std::move(name)),
+      _hasValue(std::move(has)),
+      _getValue(std::move(load)),
+      _setValue(std::move(save)) {}
 
 template <class K, class V>
 bool PersistentDictionary<K, V>::SetValue(const K& key, const V& value) {
@@ -115,32 +118,46 @@ template class PersistentDictionary<int, int>;
 
 namespace {
 
-SettingsStore& Store() { return SettingsStore::Instance(); }
+SettingsStore& Store() {
+  return SettingsStore::Instance();
+}
 
-std::string IndexedKey(const std::string& prefix, int index) { return prefix + std::to_string(index); }
+std::string IndexedKey(const std::string& prefix, int index) {
+  return prefix + std::to_string(index);
+}
 
-bool LoadBool(const std::string& key, const bool& def) { return Store().GetInt(key, def ? 1 : 0) != 0; }
+bool LoadBool(const std::string& key, const bool& def) {
+  return Store().GetInt(key, def ? 1 : 0) != 0;
+}
 void SaveBool(const std::string& key, const bool& value) {
   Store().SetInt(key, value ? 1 : 0);
   Store().Save();
 }
-int LoadInt(const std::string& key, const int& def) { return Store().GetInt(key, def); }
+int LoadInt(const std::string& key, const int& def) {
+  return Store().GetInt(key, def);
+}
 void SaveInt(const std::string& key, const int& value) {
   Store().SetInt(key, value);
   Store().Save();
 }
-float LoadFloat(const std::string& key, const float& def) { return Store().GetFloat(key, def); }
+float LoadFloat(const std::string& key, const float& def) {
+  return Store().GetFloat(key, def);
+}
 void SaveFloat(const std::string& key, const float& value) {
   Store().SetFloat(key, value);
   Store().Save();
 }
-std::string LoadString(const std::string& key, const std::string& def) { return Store().GetString(key, def); }
+std::string LoadString(const std::string& key, const std::string& def) {
+  return Store().GetString(key, def);
+}
 void SaveString(const std::string& key, const std::string& value) {
   Store().SetString(key, value);
   Store().Save();
 }
 
-std::string EncodeDateTime(const DateTime& t) { return std::to_string(t.ToUnixSeconds()); }
+std::string EncodeDateTime(const DateTime& t) {
+  return std::to_string(t.ToUnixSeconds());
+}
 
 // Strict: optional minus sign, then decimal digits only, within 64 bits.
 bool ParseInt64(const std::string& text, long long& out) {
@@ -194,7 +211,8 @@ bool PrefsNonNegativeIntValue::AddValue(int delta) {
   // In 64 bits, so a huge delta cannot wrap around into a "valid" value.
   const long long sum = static_cast<long long>(GetValue()) + delta;
   if (sum > 2147483647LL) {
-    Log::Error("Attempt to set a value above the integer range | Key: " + Key + " | Value: " + std::to_string(sum));
+    Log::Error("Attempt to set a value above the integer range | Key: " + Key +
+               " | Value: " + std::to_string(sum));
     return false;
   }
   return SetValue(static_cast<int>(sum));
@@ -228,7 +246,8 @@ PrefsBoolArray::PrefsBoolArray(std::string key, int size, bool defaultValue)
 
 PrefsIntIntDictionary::PrefsIntIntDictionary(std::string name)
     : PersistentDictionary<int, int>(
-          std::move(name), [](const std::string& n, const int& k) { return Store().HasKey(IndexedKey(n, k)); },
+          std::move(name),
+          [](const std::string& n, const int& k) { return Store().HasKey(IndexedKey(n, k)); },
           [](const std::string& n, const int& k) { return Store().GetInt(IndexedKey(n, k), 0); },
           [](const std::string& n, const int& k, const int& v) { SaveInt(IndexedKey(n, k), v); }) {}
 

@@ -10,8 +10,12 @@ void SessionData::SetLevelIndex(int index) {
   _levelDisplayNumber = index + 1;
 }
 
-void SessionData::SetCurrentLevel(ChunkedLevel* level) { _level = level; }
-ChunkedLevel* SessionData::GetCurrentLevel() const { return _level.Get(); }
+void SessionData::SetCurrentLevel(ChunkedLevel* level) {
+  _level = level;
+}
+ChunkedLevel* SessionData::GetCurrentLevel() const {
+  return _level.Get();
+}
 
 const ChunkInfo* SessionData::GetCurrentChunkInfo() const {
   ChunkedLevel* level = _level.Get();

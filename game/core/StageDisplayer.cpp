@@ -54,7 +54,9 @@ void StageDisplayer::Describe(Fields<StageDisplayer>& f) {
       .Field("giftShowingIndex", &StageDisplayer::giftShowingIndex);
 }
 
-void StageDisplayer::Start() { Refresh(); }
+void StageDisplayer::Start() {
+  Refresh();
+}
 
 void StageDisplayer::Refresh() {
   const int available = static_cast<int>(_stageDisplayerElements.size());
@@ -81,7 +83,9 @@ void StageDisplayer::SetElementsAmount(int amount) {
   CheckMaxDebugValues(amount);
 }
 
-void StageDisplayer::SetGiftIndexPosition(int index) { giftShowingIndex = index; }
+void StageDisplayer::SetGiftIndexPosition(int index) {
+  giftShowingIndex = index;
+}
 
 void StageDisplayer::CheckMaxDebugValues(int value) {
   currentStage = std::min(currentStage, value);

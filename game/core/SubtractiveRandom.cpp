@@ -49,7 +49,9 @@ std::int32_t SubtractiveRandom::NextRaw() {
   return r;
 }
 
-double SubtractiveRandom::Sample() { return NextRaw() * (1.0 / kModulus); }
+double SubtractiveRandom::Sample() {
+  return NextRaw() * (1.0 / kModulus);
+}
 
 int SubtractiveRandom::Range(int lo, int hi) {
   const long long span = static_cast<long long>(hi) - lo;

@@ -111,7 +111,9 @@ void Anchor::SetupJoint(Body2D* body) {
   ReduceCollider();
 }
 
-void Anchor::ReduceCollider() { SetColliderRadius(kUsedColliderRadius); }
+void Anchor::ReduceCollider() {
+  SetColliderRadius(kUsedColliderRadius);
+}
 
 void Anchor::SetColliderRadius(float r) {
   if (CircleCollider2D* c = circleCollider.Get()) c->SetRadius(r);

@@ -18,7 +18,8 @@ void BorderDrawController::Awake() {
 
 void BorderDrawController::OnEnable() {
   _gestures.Subscribe(
-      *this, [this](const PointerEventData& e) { OnPointerDown(e); }, [this](const PointerEventData& e) { OnDrag(e); },
+      *this, [this](const PointerEventData& e) { OnPointerDown(e); },
+      [this](const PointerEventData& e) { OnDrag(e); },
       [this](const PointerEventData& e) { OnPointerUp(e); });
 }
 

@@ -43,7 +43,9 @@ float TemplateBorderRadius(const Template& t) {
 
 }  // namespace
 
-void BorderDrawLogic::Describe(Fields<BorderDrawLogic>& f) { f.Field("borderTemplate", &BorderDrawLogic::borderTemplate); }
+void BorderDrawLogic::Describe(Fields<BorderDrawLogic>& f) {
+  f.Field("borderTemplate", &BorderDrawLogic::borderTemplate);
+}
 
 void BorderDrawLogic::Awake() {
   if (Camera* cam = Camera::Main()) {
@@ -68,7 +70,8 @@ void BorderDrawLogic::ResolveLayers() {
   _defaultLayer = defaultLayer >= 0 ? defaultLayer : 0;
   // Balls, anchors and other lines never stop a line: everything else may.
   std::uint32_t ignored = _anchorMask | Layers::Mask(Layers::NameToLayer(drawing::kBorderLayer));
-  for (const std::string& name : BallLayersUtil::ObtainBallLayerNames()) ignored |= Layers::Mask(Layers::NameToLayer(name));
+  for (const std::string& name : BallLayersUtil::ObtainBallLayerNames())
+    ignored |= Layers::Mask(Layers::NameToLayer(name));
   _drawRestrictionLayerMask = ~ignored;
   _layersResolved = true;
 }
@@ -77,7 +80,9 @@ void BorderDrawLogic::LightPulse() {
   if (HapticService* h = _instanceHapticService.Get()) h->MakeLight();
 }
 
-Vec2 BorderDrawLogic::ConvertToWorldPoint(const PointerEventData& e) { return ConvertToWorldPoint(e.position); }
+Vec2 BorderDrawLogic::ConvertToWorldPoint(const PointerEventData& e) {
+  return ConvertToWorldPoint(e.position);
+}
 
 bool BorderDrawLogic::HasCamera() {
   if (_cam) return true;
@@ -233,7 +238,8 @@ BorderDrawLogic::ProcessPointResult BorderDrawLogic::ProcessPoint(Vec2 point, bo
 }
 
 bool BorderDrawLogic::CheckActiveMechanics(Vec2 point) {
-  const int found = Physics2D::OverlapCircle(point, _borderRadius, SharedColliders(), Layers::Mask(_defaultLayer), true);
+  const int found =
+      Physics2D::OverlapCircle(point, _borderRadius, SharedColliders(), Layers::Mask(_defaultLayer), true);
   for (int i = 0; i < found; ++i) {
     Collider2D* c = PhysicsUtils::TmpColliders[static_cast<std::size_t>(i)];
     if (c && c->IsTrigger() && c->GetObject()->CompareTag(drawing::kInteractiveButtonTag)) return true;
@@ -243,7 +249,8 @@ bool BorderDrawLogic::CheckActiveMechanics(Vec2 point) {
 
 bool BorderDrawLogic::CheckPointAllowed(Vec2 point) {
   if (!_layersResolved) ResolveLayers();
-  const int found = Physics2D::OverlapCircle(point, _borderRadius, SharedColliders(), _drawRestrictionLayerMask, true);
+  const int found =
+      Physics2D::OverlapCircle(point, _borderRadius, SharedColliders(), _drawRestrictionLayerMask, true);
   for (int i = 0; i < found; ++i) {
     const Collider2D* c = PhysicsUtils::TmpColliders[static_cast<std::size_t>(i)];
     if (!c) continue;
@@ -258,8 +265,9 @@ bool BorderDrawLogic::CheckDirectionAllowed(Vec2 start, Vec2 end) {
   const Vec2 delta = end - start;
   const float dist = glm::length(delta);
   if (dist <= 0.00001f) return true;
-  const int hits = Physics2D::RaycastAll(start, delta / dist, dist * kDirectionCheckOvershoot,
-                                         std::span<RaycastHit2D>(_checkRaycastHit2Ds), _drawRestrictionLayerMask, true);
+  const int hits =
+      Physics2D::RaycastAll(start, delta / dist, dist * kDirectionCheckOvershoot,
+                            std::span<RaycastHit2D>(_checkRaycastHit2Ds), _drawRestrictionLayerMask, true);
   for (int i = 0; i < hits; ++i) {
     const RaycastHit2D& hit = _checkRaycastHit2Ds[static_cast<std::size_t>(i)];
     if (!hit.collider) continue;

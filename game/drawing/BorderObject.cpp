@@ -66,7 +66,8 @@ void BorderObject::OnDestroy() {
   // Both effects live outside the border's hierarchy: they go with it.
   if (ParticleSystem* tip = _currentParticleSystem.Get()) Destroy(tip->GetObject());
   if (ParticleSystem* cut = cutParticles.Get())
-    if (cut->GetTransform().Parent() == nullptr) Destroy(cut->GetObject(), cut->IsAlive() ? kEffectLinger : 0.0f);
+    if (cut->GetTransform().Parent() == nullptr)
+      Destroy(cut->GetObject(), cut->IsAlive() ? kEffectLinger : 0.0f);
 }
 
 void BorderObject::Init(Vec2 touchDownPos) {
@@ -113,7 +114,9 @@ void BorderObject::InsertRoundingPoints(Vec2 from, Vec2 toward, int insertAt, bo
   _edgePoints.insert(_edgePoints.begin() + insertAt, inserted, inserted + _roundedPointsAmount);
 }
 
-Vec2 BorderObject::GetLastPoint() const { return _edgePoints.empty() ? _touchDownPos : _edgePoints.back(); }
+Vec2 BorderObject::GetLastPoint() const {
+  return _edgePoints.empty() ? _touchDownPos : _edgePoints.back();
+}
 
 void BorderObject::SetupStartAnchor(Anchor* anchor) {
   _startAnchor = anchor;
@@ -153,7 +156,8 @@ float BorderObject::EvalDisabledLineDist() const {
 
 float BorderObject::Length() const {
   float total = 0.0f;
-  for (std::size_t i = 1; i < _edgePoints.size(); ++i) total += glm::length(_edgePoints[i] - _edgePoints[i - 1]);
+  for (std::size_t i = 1; i < _edgePoints.size(); ++i)
+    total += glm::length(_edgePoints[i] - _edgePoints[i - 1]);
   return total;
 }
 
@@ -165,8 +169,9 @@ void BorderObject::FinalizeBorder() {
     _currentParticleSystem.Reset();
   }
   const int n = GetPointsAmount();
-  if (n >= 2) InsertRoundingPoints(_edgePoints[static_cast<std::size_t>(n - 1)],
-                                   _edgePoints[static_cast<std::size_t>(n - 2)], n - 1, true);
+  if (n >= 2)
+    InsertRoundingPoints(_edgePoints[static_cast<std::size_t>(n - 1)],
+                         _edgePoints[static_cast<std::size_t>(n - 2)], n - 1, true);
 
   Anchor* start = _startAnchor.Get();
   Anchor* end = _endAnchor.Get();
@@ -247,7 +252,8 @@ int BorderObject::ActiveColliderCount() const {
   int count = 0;
   for (const Ref<PolygonCollider2D>& c : _bandColliders)
     if (c && c->Enabled()) ++count;
-  if (_bandColliders.empty() && polyCollider && polyCollider->Enabled() && !polyCollider->Points().empty()) ++count;
+  if (_bandColliders.empty() && polyCollider && polyCollider->Enabled() && !polyCollider->Points().empty())
+    ++count;
   return count;
 }
 
@@ -389,7 +395,8 @@ void BorderObject::CutWithoutEffect(int index) {
 void BorderObject::SplitAt(int k) {
   _isHalfCut = true;
   if (!_sourceTemplate) {
-    Log::Error("BorderObject \"" + GetObject()->Name() + "\": cannot split without the template it came from");
+    Log::Error("BorderObject \"" + GetObject()->Name() +
+               "\": cannot split without the template it came from");
     return;
   }
   Transform& t = GetTransform();
@@ -405,7 +412,8 @@ void BorderObject::SplitAt(int k) {
   const std::size_t from = static_cast<std::size_t>(std::clamp(k, 0, GetPointsAmount()));
   clone->_edgePoints.assign(_edgePoints.begin() + static_cast<std::ptrdiff_t>(from), _edgePoints.end());
   clone->Init(_touchDownPos);
-  if (ParticleSystem* tip = clone->_currentParticleSystem.Get()) Destroy(tip->GetObject());  // nothing is drawn
+  if (ParticleSystem* tip = clone->_currentParticleSystem.Get())
+    Destroy(tip->GetObject());  // nothing is drawn
   std::reverse(clone->_edgePoints.begin(), clone->_edgePoints.end());
   if (Body2D* body = rb.Get()) body->SetBodyType(BodyType2D::Dynamic);
   if (Body2D* body = clone->rb.Get()) {

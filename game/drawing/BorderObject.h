@@ -48,9 +48,9 @@ class BorderObject : public Component {
   Ref<VolumeLineRenderer> volumeRenderer;
   Ref<VolumeLineRenderer> disableVolumeRenderer;  // the refused stretch while drawing
   TemplateRef simpleParticleSystem;               // the effect that follows the drawing tip
-  Ref<PolygonCollider2D> polyCollider;  // the band's first run; later runs are added beside it
-  Ref<ParticleSystem> cutParticles;  // played where the border is cut; lives in world space
-  float radius = 0.4f;               // half-width of the line, visual and collision
+  Ref<PolygonCollider2D> polyCollider;            // the band's first run; later runs are added beside it
+  Ref<ParticleSystem> cutParticles;               // played where the border is cut; lives in world space
+  float radius = 0.4f;                            // half-width of the line, visual and collision
 
   void Awake() override;
   void OnDestroy() override;
@@ -133,8 +133,8 @@ class BorderObject : public Component {
   bool _isHalfCut = false;
 
   const Template* _sourceTemplate = nullptr;
-  std::vector<Vec2> _outline;       // work list of the collision band
-  std::vector<Vec2> _runOutline;    // one run of it
+  std::vector<Vec2> _outline;     // work list of the collision band
+  std::vector<Vec2> _runOutline;  // one run of it
   std::vector<Ref<PolygonCollider2D>> _bandColliders;
   std::vector<Vec2> _removedPoints;  // the part cut off, for the effect
   std::vector<Vec2> _effectPath;     // its simplified path

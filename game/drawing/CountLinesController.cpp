@@ -23,7 +23,8 @@ void KeepScreenPosition(RectTransform& rect, Vec2 screenBefore) {
   const Vec2 screenNow = rect.ScreenPosition();
   if (RectTransform* parent = rect.ParentRect()) {
     Vec2 a, b;
-    if (parent->ScreenToLocal(screenBefore, a) && parent->ScreenToLocal(screenNow, b)) rect.anchoredPosition += a - b;
+    if (parent->ScreenToLocal(screenBefore, a) && parent->ScreenToLocal(screenNow, b))
+      rect.anchoredPosition += a - b;
     return;
   }
   const Canvas* canvas = rect.GetCanvas();
@@ -44,7 +45,8 @@ void CountLinesController::Init(ChunkedLevel* level, SessionData& session) {
   _sessionData = &session;
   linesCount = session.GetLevelLinesCount();
   session.OnLineReduced.Subscribe(Id(), [this](int count) { CheckLineCount(count); });
-  session.OnBorderPhaseStateChanged.Subscribe(Id(), [this](BorderPhaseState s) { OnBorderPhaseStateChanged(s); });
+  session.OnBorderPhaseStateChanged.Subscribe(Id(),
+                                              [this](BorderPhaseState s) { OnBorderPhaseStateChanged(s); });
   RefreshText();
 }
 

@@ -25,9 +25,9 @@ class CountLinesController : public Component {
 
   static void Describe(Fields<CountLinesController>& f);
 
-  Ref<Text> countText;         // shows the number of lines left
+  Ref<Text> countText;          // shows the number of lines left
   Ref<SceneObject> textHolder;  // the panel that holds the counter
-  int linesCount = 0;          // lines left
+  int linesCount = 0;           // lines left
 
   void Init(ChunkedLevel* level, SessionData& session);
   void CheckLineCount(int count);

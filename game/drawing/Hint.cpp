@@ -53,7 +53,8 @@ void Hint::RebootHint() {
   Ref<SceneObject> handRef = h;
   _trace = Tweens::Value(0.0f, 1.0f, cicleTutorDuration,
                          [this, handRef](float f) {
-                           if (SceneObject* o = handRef.Get()) o->GetTransform().SetPosition(_path.PointAtFraction(f));
+                           if (SceneObject* o = handRef.Get())
+                             o->GetTransform().SetPosition(_path.PointAtFraction(f));
                          })
                .SetEase(Ease::Linear)
                .OnComplete([this] { EndTutor(); })

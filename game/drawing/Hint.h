@@ -25,8 +25,8 @@ class Hint : public Component {
 
   static void Describe(Fields<Hint>& f);
 
-  float timeToHint = 5.0f;          // seconds of real time before the first trace
-  float cicleTutorDuration = 2.0f;  // seconds per trace
+  float timeToHint = 5.0f;                    // seconds of real time before the first trace
+  float cicleTutorDuration = 2.0f;            // seconds per trace
   std::vector<Ref<SceneObject>> tutorPoints;  // the path, in order
   std::vector<Vec3> pathPoints;               // their world positions, taken when created
   Ref<SceneObject> hand;                      // hidden while not tracing

@@ -34,8 +34,8 @@ void TiledQuad::EvaluateUV() {
   Mesh* mesh = EditableMesh(*this, meshFilter);
   if (!mesh) return;
   if (mesh->VertexCount() != 4) {
-    Log::Error("TiledQuad on \"" + GetObject()->Name() + "\": the mesh has " + std::to_string(mesh->VertexCount()) +
-               " vertices, not the 4 of a quad");
+    Log::Error("TiledQuad on \"" + GetObject()->Name() + "\": the mesh has " +
+               std::to_string(mesh->VertexCount()) + " vertices, not the 4 of a quad");
     return;
   }
   const Vec3 scale = GetTransform().LocalScale();

@@ -16,7 +16,7 @@ class TiledQuad : public Component {
  public:
   static void Describe(Fields<TiledQuad>& f);
 
-  float tilesPerUnit = 2.0f;  // pattern repeats per unit of scale
+  float tilesPerUnit = 2.0f;   // pattern repeats per unit of scale
   Ref<MeshFilter> meshFilter;  // defaults to the one on the same object
 
   void Awake() override { EvaluateUV(); }

@@ -9,7 +9,9 @@
 
 namespace cf {
 
-void TrajectoryObject::Describe(Fields<TrajectoryObject>& f) { f.Field("speed", &TrajectoryObject::speed); }
+void TrajectoryObject::Describe(Fields<TrajectoryObject>& f) {
+  f.Field("speed", &TrajectoryObject::speed);
+}
 
 void TrajectoryObject::SetHideListener(Component* rocketGun, Event<>& onHideTrajectory) {
   if (_hideEvent && _rocketGun) _hideEvent->Unsubscribe(_subscription);
@@ -18,7 +20,9 @@ void TrajectoryObject::SetHideListener(Component* rocketGun, Event<>& onHideTraj
   _subscription = onHideTrajectory.Subscribe(Id(), [this] { DestroyObject(); });
 }
 
-void TrajectoryObject::DestroyObject() { Destroy(GetObject()); }
+void TrajectoryObject::DestroyObject() {
+  Destroy(GetObject());
+}
 
 void TrajectoryObject::Update() {
   Transform& t = GetTransform();
@@ -36,6 +40,8 @@ void TrajectoryObject::OnTriggerEnter2D(Collider2D* other) {
   if (other && !other->IsTrigger()) DestroyObject();
 }
 
-void TrajectoryObject::OnCollisionEnter2D(const Collision2D&) { DestroyObject(); }
+void TrajectoryObject::OnCollisionEnter2D(const Collision2D&) {
+  DestroyObject();
+}
 
 }  // namespace cf

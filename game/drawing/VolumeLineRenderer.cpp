@@ -19,7 +19,9 @@ constexpr float kFadeShowSeconds = 0.5f;
 // u advances by this much per unit of line length, so the texture keeps its aspect on the tube.
 constexpr float kUvPerLength = 0.75f;
 
-float AngleOf(Vec2 v) { return std::atan2(v.y, v.x) * kRad2Deg; }
+float AngleOf(Vec2 v) {
+  return std::atan2(v.y, v.x) * kRad2Deg;
+}
 
 // Unsigned angle with the sign of the cross product; 0 for vectors too short to have a direction
 // (a repeated point must not turn the ring).
@@ -74,7 +76,8 @@ void VolumeLineRenderer::EnsureSideTable() {
   _sideTableFor = s;
 }
 
-void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPointsAtStart, int roundedPointsAtEnd) {
+void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPointsAtStart,
+                                    int roundedPointsAtEnd) {
   const int n = static_cast<int>(points.size());
   if (n < 2) return;
   EnsureMesh();
@@ -134,7 +137,8 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
     const std::size_t segmentFirst = vi;
     for (int j = 0; j < s; ++j) {
       const float ca = _sideCos[static_cast<std::size_t>(j)], sa = _sideSin[static_cast<std::size_t>(j)];
-      const float cb = _sideCos[static_cast<std::size_t>(j + 1)], sb = _sideSin[static_cast<std::size_t>(j + 1)];
+      const float cb = _sideCos[static_cast<std::size_t>(j + 1)],
+                  sb = _sideSin[static_cast<std::size_t>(j + 1)];
       const std::uint32_t base = static_cast<std::uint32_t>(vi);
       const Vec2 sa2 = startNormal * ca, sb2 = startNormal * cb, ea2 = endNormal * ca, eb2 = endNormal * cb;
       _tmpVertices[vi + 0] = Vec3(a + sa2 * r0, r0 * sa);
@@ -213,8 +217,12 @@ void VolumeLineRenderer::ClearAll() {
   Clear();
 }
 
-int VolumeLineRenderer::VertexCount() const { return _mesh ? _mesh->VertexCount() : 0; }
-int VolumeLineRenderer::IndexCount() const { return _mesh ? _mesh->IndexCount() : 0; }
+int VolumeLineRenderer::VertexCount() const {
+  return _mesh ? _mesh->VertexCount() : 0;
+}
+int VolumeLineRenderer::IndexCount() const {
+  return _mesh ? _mesh->IndexCount() : 0;
+}
 
 Material* VolumeLineRenderer::EditableMaterial() {
   EnsureMesh();
@@ -232,13 +240,15 @@ void VolumeLineRenderer::SetFadeShow() {
   mat->SetColor(shadow, shadowColor.WithAlpha(0.0f));
   _fadeTween.Kill();
   Ref<MeshRenderer> renderer = meshRenderer;
-  _fadeTween = Tweens::Value(0.0f, 1.0f, kFadeShowSeconds, [renderer, light, shadow, lightColor, shadowColor](float a) {
-                 MeshRenderer* r = renderer.Get();
-                 if (!r) return;
-                 Material* m = r->GetMaterial();
-                 m->SetColor(light, lightColor.WithAlpha(a));
-                 m->SetColor(shadow, shadowColor.WithAlpha(a));
-               }).SetLink(this);
+  _fadeTween = Tweens::Value(0.0f, 1.0f, kFadeShowSeconds,
+                             [renderer, light, shadow, lightColor, shadowColor](float a) {
+                               MeshRenderer* r = renderer.Get();
+                               if (!r) return;
+                               Material* m = r->GetMaterial();
+                               m->SetColor(light, lightColor.WithAlpha(a));
+                               m->SetColor(shadow, shadowColor.WithAlpha(a));
+                             })
+                   .SetLink(this);
 }
 
 void VolumeLineRenderer::FlickColor(Color flickColor, float delay, float partDuration) {

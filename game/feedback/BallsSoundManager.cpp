@@ -30,13 +30,20 @@ int BallsSoundManager::BandOf(float sqrSpeed) {
 
 void BallsSoundManager::PlayBallSound(float sqrSpeed) {
   switch (BandOf(sqrSpeed)) {
-    case 0: PlayBand(firstAudioSource.Get(), firstClips, _isFirst); break;
-    case 1: PlayBand(secondAudioSource.Get(), secondClips, _isSecond); break;
-    default: PlayBand(thirdAudioSource.Get(), thirdClips, _isThird); break;
+    case 0:
+      PlayBand(firstAudioSource.Get(), firstClips, _isFirst);
+      break;
+    case 1:
+      PlayBand(secondAudioSource.Get(), secondClips, _isSecond);
+      break;
+    default:
+      PlayBand(thirdAudioSource.Get(), thirdClips, _isThird);
+      break;
   }
 }
 
-void BallsSoundManager::PlayBand(AudioSource* source, const std::vector<const AudioClip*>& clips, PlayGate& gate) {
+void BallsSoundManager::PlayBand(AudioSource* source, const std::vector<const AudioClip*>& clips,
+                                 PlayGate& gate) {
   if (!source || clips.empty()) return;
   if (source->IsPlaying() && !gate.IsOpen()) return;
   source->SetPitch(Random::Range(0.9f, 1.5f));

@@ -17,7 +17,8 @@ void OrthoCamExtendWidth::Describe(Fields<OrthoCamExtendWidth>& f) {
 void OrthoCamExtendWidth::Awake() {
   if (!componentCamera) componentCamera = GetComponent<Camera>();
   if (Camera* c = componentCamera.Get()) initialSize = c->orthographicSize;
-  if (defaultResolution.x > 0.0f && defaultResolution.y > 0.0f) targetAspect = defaultResolution.x / defaultResolution.y;
+  if (defaultResolution.x > 0.0f && defaultResolution.y > 0.0f)
+    targetAspect = defaultResolution.x / defaultResolution.y;
 }
 
 float OrthoCamExtendWidth::SizeFor(float aspect) const {
@@ -41,7 +42,8 @@ float PerspectiveCamExtendWidth::CalcVerticalFov(float hFovInDeg, float aspectRa
 
 void PerspectiveCamExtendWidth::Awake() {
   if (!componentCamera) componentCamera = GetComponent<Camera>();
-  if (defaultResolution.x > 0.0f && defaultResolution.y > 0.0f) targetAspect = defaultResolution.x / defaultResolution.y;
+  if (defaultResolution.x > 0.0f && defaultResolution.y > 0.0f)
+    targetAspect = defaultResolution.x / defaultResolution.y;
 }
 
 void PerspectiveCamExtendWidth::Update() {

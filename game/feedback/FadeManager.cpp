@@ -6,7 +6,9 @@
 
 namespace cf {
 
-void FadeManager::Describe(Fields<FadeManager>& f) { f.Field("fadePanel", &FadeManager::fadePanel); }
+void FadeManager::Describe(Fields<FadeManager>& f) {
+  f.Field("fadePanel", &FadeManager::fadePanel);
+}
 
 Tween FadeManager::AlphaTo(float alpha, float duration) {
   Ref<Image> panel = fadePanel;

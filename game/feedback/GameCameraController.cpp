@@ -9,7 +9,9 @@
 
 namespace cf {
 
-void GameCameraController::Describe(Fields<GameCameraController>& f) { f.Field("cam", &GameCameraController::cam); }
+void GameCameraController::Describe(Fields<GameCameraController>& f) {
+  f.Field("cam", &GameCameraController::cam);
+}
 
 Transform& GameCameraController::CameraTransform() const {
   if (Camera* c = cam.Get()) return c->GetTransform();
@@ -63,9 +65,10 @@ void GameCameraController::TranslateToChunkFinish() {
   _finishTranslation.Kill();
   Sequence s = Tweens::NewSequence();
   s.AppendInterval(ChunkFinishDelay)
-      .Append(Tweens::LocalMoveY(CameraTransform(), ChunkedLevel::ChunkFinishCameraOffsetY, ChunkFinishSeconds)
-                  .SetRelative(true)
-                  .SetEase(Ease::InOutSine));
+      .Append(
+          Tweens::LocalMoveY(CameraTransform(), ChunkedLevel::ChunkFinishCameraOffsetY, ChunkFinishSeconds)
+              .SetRelative(true)
+              .SetEase(Ease::InOutSine));
   s.SetLink(this);
   _finishTranslation = s;
 }

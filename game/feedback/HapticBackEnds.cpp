@@ -11,7 +11,9 @@
 namespace cf {
 namespace {
 
-void Pulse(HapticPreset preset) { Haptics::Instance().Play(preset); }
+void Pulse(HapticPreset preset) {
+  Haptics::Instance().Play(preset);
+}
 
 // The burst waits are free routines, not members: the back end may be replaced (the player flips
 // the switch) while one waits.
@@ -28,7 +30,9 @@ Routine PulseAfterBurstIOS() {
   Pulse(HapticPreset::MediumImpact);
 }
 
-Routine OneFrame() { co_await NextFrame(); }
+Routine OneFrame() {
+  co_await NextFrame();
+}
 
 Routine LogThenOneFrame() {
   Log::Info("HAPTIC MakeBallsBurst");
@@ -63,7 +67,9 @@ constexpr RequestAnswer kAnswers[kHapticRequestCount] = {
     {std::nullopt, P::SoftImpact, "MakeFan"},
     {std::nullopt, P::SoftImpact, "PlayBallsInTube"},
 };
-const RequestAnswer& AnswerTo(HapticRequest request) { return kAnswers[static_cast<int>(request)]; }
+const RequestAnswer& AnswerTo(HapticRequest request) {
+  return kAnswers[static_cast<int>(request)];
+}
 
 }  // namespace
 
@@ -82,22 +88,32 @@ void HapticServiceAndroid::Handle(HapticRequest request) {
   Pulse(*preset);
 }
 
-Routine HapticServiceAndroid::MakeBallsBurstWait() { return PulseAfterBurst(); }
+Routine HapticServiceAndroid::MakeBallsBurstWait() {
+  return PulseAfterBurst();
+}
 
 // ---- Empty ----
 
-Routine HapticServiceEmpty::MakeBallsBurstWait() { return OneFrame(); }
+Routine HapticServiceEmpty::MakeBallsBurstWait() {
+  return OneFrame();
+}
 
 // ---- iOS ----
 
-void HapticServiceIOS::Handle(HapticRequest request) { Pulse(AnswerTo(request).ios); }
-Routine HapticServiceIOS::MakeBallsBurstWait() { return PulseAfterBurstIOS(); }
+void HapticServiceIOS::Handle(HapticRequest request) {
+  Pulse(AnswerTo(request).ios);
+}
+Routine HapticServiceIOS::MakeBallsBurstWait() {
+  return PulseAfterBurstIOS();
+}
 
 // ---- Debug ----
 
 void HapticServiceDebug::Handle(HapticRequest request) {
   Log::Info(std::string("HAPTIC ") + AnswerTo(request).debugName);
 }
-Routine HapticServiceDebug::MakeBallsBurstWait() { return LogThenOneFrame(); }
+Routine HapticServiceDebug::MakeBallsBurstWait() {
+  return LogThenOneFrame();
+}
 
 }  // namespace cf

@@ -45,22 +45,54 @@ void HapticService::Pass(void (IHaptic::*request)()) {
   if (IHaptic* h = _currentHaptic.get()) (h->*request)();
 }
 
-void HapticService::SetFinishCup() { Pass(&IHaptic::SetFinishCup); }
-void HapticService::MakeBallInCupAfterFinishCup() { Pass(&IHaptic::MakeBallAfterFinishCup); }
-void HapticService::MakeShootBall() { Pass(&IHaptic::MakeShootBall); }
-void HapticService::MakeLight() { Pass(&IHaptic::MakeLight); }
-void HapticService::MakeSoft() { Pass(&IHaptic::MakeSoft); }
-void HapticService::MakeMedium() { Pass(&IHaptic::MakeMedium); }
-void HapticService::MakeHeavy() { Pass(&IHaptic::MakeHeavy); }
-void HapticService::MakeMultiplyBalls() { Pass(&IHaptic::MakeMultiplyBalls); }
-void HapticService::MakeRemoveBall() { Pass(&IHaptic::MakeRemoveBall); }
-void HapticService::MakeSuccess() { Pass(&IHaptic::MakeSuccess); }
-void HapticService::MakeFailScreen() { Pass(&IHaptic::MakeFailScreen); }
-void HapticService::MakeBallInCup() { Pass(&IHaptic::MakeBallsInCup); }
-void HapticService::MakeFailure() { Pass(&IHaptic::MakeFailure); }
-void HapticService::MakeDisableDraw() { Pass(&IHaptic::MakeDisableDraw); }
-void HapticService::MakeTeleport() { Pass(&IHaptic::MakeTeleport); }
-void HapticService::MakeFan() { Pass(&IHaptic::MakeFan); }
+void HapticService::SetFinishCup() {
+  Pass(&IHaptic::SetFinishCup);
+}
+void HapticService::MakeBallInCupAfterFinishCup() {
+  Pass(&IHaptic::MakeBallAfterFinishCup);
+}
+void HapticService::MakeShootBall() {
+  Pass(&IHaptic::MakeShootBall);
+}
+void HapticService::MakeLight() {
+  Pass(&IHaptic::MakeLight);
+}
+void HapticService::MakeSoft() {
+  Pass(&IHaptic::MakeSoft);
+}
+void HapticService::MakeMedium() {
+  Pass(&IHaptic::MakeMedium);
+}
+void HapticService::MakeHeavy() {
+  Pass(&IHaptic::MakeHeavy);
+}
+void HapticService::MakeMultiplyBalls() {
+  Pass(&IHaptic::MakeMultiplyBalls);
+}
+void HapticService::MakeRemoveBall() {
+  Pass(&IHaptic::MakeRemoveBall);
+}
+void HapticService::MakeSuccess() {
+  Pass(&IHaptic::MakeSuccess);
+}
+void HapticService::MakeFailScreen() {
+  Pass(&IHaptic::MakeFailScreen);
+}
+void HapticService::MakeBallInCup() {
+  Pass(&IHaptic::MakeBallsInCup);
+}
+void HapticService::MakeFailure() {
+  Pass(&IHaptic::MakeFailure);
+}
+void HapticService::MakeDisableDraw() {
+  Pass(&IHaptic::MakeDisableDraw);
+}
+void HapticService::MakeTeleport() {
+  Pass(&IHaptic::MakeTeleport);
+}
+void HapticService::MakeFan() {
+  Pass(&IHaptic::MakeFan);
+}
 
 void HapticService::MakeBallsBurst() {
   if (_currentHaptic) StartRoutine(_currentHaptic->MakeBallsBurstWait());

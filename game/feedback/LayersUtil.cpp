@@ -32,6 +32,8 @@ bool LayersUtil::IsBomb(const SceneObject* object) {
   return object && layer >= 0 && object->Layer() == layer;
 }
 
-void LayersUtil::ResetCache() { g_bombLayer = g_bombMask = g_rocketMask = kUnresolved; }
+void LayersUtil::ResetCache() {
+  g_bombLayer = g_bombMask = g_rocketMask = kUnresolved;
+}
 
 }  // namespace cf

@@ -33,7 +33,9 @@ void SoundsManager::Describe(Fields<SoundsManager>& f) {
       .Field("chestRoomOpenChest", &SoundsManager::chestRoomOpenChest);
 }
 
-bool SoundsManager::IsSound() { return GameData::Inst().GetSettings().IsSoundOn(); }
+bool SoundsManager::IsSound() {
+  return GameData::Inst().GetSettings().IsSoundOn();
+}
 
 Routine SoundsManager::SoundDelayWait(float time, std::function<void()> action) {
   return cf::SoundDelayWait(time, std::move(action));
@@ -173,9 +175,17 @@ void SoundsManager::PlayUi(const AudioClip* clip) {
   if (AudioSource* s = uiAudioSource.Get()) s->PlayOneShot(clip);
 }
 
-void SoundsManager::PlayChestKeyCollect() { PlayUi(chestKeyCollectSound); }
-void SoundsManager::PlayChestRoomShow() { PlayUi(chestRoomShow); }
-void SoundsManager::PlayChestRoomAddKeys() { PlayUi(chestRoomAddKeys); }
-void SoundsManager::PlayOpenChest() { PlayUi(chestRoomOpenChest); }
+void SoundsManager::PlayChestKeyCollect() {
+  PlayUi(chestKeyCollectSound);
+}
+void SoundsManager::PlayChestRoomShow() {
+  PlayUi(chestRoomShow);
+}
+void SoundsManager::PlayChestRoomAddKeys() {
+  PlayUi(chestRoomAddKeys);
+}
+void SoundsManager::PlayOpenChest() {
+  PlayUi(chestRoomOpenChest);
+}
 
 }  // namespace cf

@@ -11,7 +11,9 @@ float Vector2Extension::Angle(Vec2 v) {
   return a >= 360.0f ? 0.0f : a;
 }
 
-Vec2 Vector2Extension::SetAngle(Vec2 v, float degrees) { return SetAngleRad(v, degrees * kDeg2Rad); }
+Vec2 Vector2Extension::SetAngle(Vec2 v, float degrees) {
+  return SetAngleRad(v, degrees * kDeg2Rad);
+}
 
 Vec2 Vector2Extension::SetAngleRad(Vec2 v, float radians) {
   const float len = std::sqrt(v.x * v.x + v.y * v.y);
@@ -23,7 +25,9 @@ Vec2 Vector2Extension::RotateRad(Vec2 v, float radians) {
   return Vec2(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 
-Vec2 Vector2Extension::SetLength(Vec2 v, float len) { return SetLength2(v, len * len); }
+Vec2 Vector2Extension::SetLength(Vec2 v, float len) {
+  return SetLength2(v, len * len);
+}
 
 Vec2 Vector2Extension::SetLength2(Vec2 v, float len2) {
   const float old2 = v.x * v.x + v.y * v.y;

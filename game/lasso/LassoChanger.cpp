@@ -11,7 +11,8 @@
 namespace cf {
 
 void LassoChanger::Describe(Fields<LassoChanger>& f) {
-  f.Field("lassoTemplate", &LassoChanger::lassoTemplate).Field("lassoDrawObject", &LassoChanger::lassoDrawObject);
+  f.Field("lassoTemplate", &LassoChanger::lassoTemplate)
+      .Field("lassoDrawObject", &LassoChanger::lassoDrawObject);
 }
 
 void LassoChanger::Init(SessionData& session, LassoPhaseListener& listener) {
@@ -46,7 +47,8 @@ ILassoGameController* LassoChanger::CreateLassoGameController() {
   }
   auto* drawController = drawObject->AddComponent<LassoDrawController>();
   GameManager* gm = GameManager::Instance();
-  controller->Init(*_sessionData, *_lassoPhaseListener, *drawController, gm ? gm->GetSoundManager() : nullptr);
+  controller->Init(*_sessionData, *_lassoPhaseListener, *drawController,
+                   gm ? gm->GetSoundManager() : nullptr);
   return controller;
 }
 

@@ -28,7 +28,8 @@ LassoDrawController::~LassoDrawController() = default;
 
 void LassoDrawController::OnEnable() {
   _gestures.Subscribe(
-      *this, [this](const PointerEventData& e) { OnPointerDown(e); }, [this](const PointerEventData& e) { OnDrag(e); },
+      *this, [this](const PointerEventData& e) { OnPointerDown(e); },
+      [this](const PointerEventData& e) { OnDrag(e); },
       [this](const PointerEventData& e) { OnPointerUp(e); });
 }
 
@@ -37,8 +38,8 @@ void LassoDrawController::OnDisable() {
   _drawing = false;
 }
 
-void LassoDrawController::Init(VolumeLineRenderer* tempLassoRenderer, const TemplateRef& lassoAnchorPinTemplate,
-                               ParticleSystem* particleSystem) {
+void LassoDrawController::Init(VolumeLineRenderer* tempLassoRenderer,
+                               const TemplateRef& lassoAnchorPinTemplate, ParticleSystem* particleSystem) {
   _tempLassoRenderer = tempLassoRenderer;
   _lassoAnchorPinTemplate = lassoAnchorPinTemplate;
   _particleSystem = particleSystem;
@@ -52,8 +53,9 @@ void LassoDrawController::Init(VolumeLineRenderer* tempLassoRenderer, const Temp
   if (!_lassoStartPointEnabled) {
     if (LassoStartPoint* start = _startPoint.Get()) start->GetObject()->SetActive(false);
   } else if (!_startPoint) {
-    Log::Warning("LassoDrawController: the start point is switched on but the lasso chunk has none; loops start "
-                 "where the finger lands");
+    Log::Warning(
+        "LassoDrawController: the start point is switched on but the lasso chunk has none; loops start "
+        "where the finger lands");
     _lassoStartPointEnabled = false;
   }
 }

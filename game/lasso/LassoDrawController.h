@@ -8,8 +8,8 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/WorldGestures.h"
 #include "engine/templates/Template.h"
+#include "engine/ui/WorldGestures.h"
 
 namespace cf {
 
@@ -67,8 +67,8 @@ class LassoDrawController : public Component {
   Ref<ParticleSystem> _particleSystem;
   bool _lassoStartPointEnabled = false;
   Ref<LassoStartPoint> _startPoint;
-  bool _drawing = false;    // this gesture is ours
-  bool _finished = false;   // a loop was handed on
+  bool _drawing = false;   // this gesture is ours
+  bool _finished = false;  // a loop was handed on
   bool _reportedNoCamera = false;
   std::size_t _previewPoints = 0;
   WorldGestures _gestures;

@@ -37,7 +37,9 @@ void LassoFreeDrawLogic::OnPointerDown(Vec2 startPos, Vec2 touchPos) {
   if (_instanceHapticService) _instanceHapticService->MakeLight();
 }
 
-void LassoFreeDrawLogic::OnPointerDrag(Vec2 wPos) { ProcessPoint(wPos); }
+void LassoFreeDrawLogic::OnPointerDrag(Vec2 wPos) {
+  ProcessPoint(wPos);
+}
 
 void LassoFreeDrawLogic::ProcessPoint(Vec2 worldPoint) {
   if (!_hasPath || _path.empty() || !math::IsFinite(worldPoint)) return;

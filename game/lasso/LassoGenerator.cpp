@@ -8,7 +8,9 @@
 
 namespace cf {
 
-void LassoGenerator::Describe(Fields<LassoGenerator>& f) { f.Field("lassoTemplate", &LassoGenerator::lassoTemplate); }
+void LassoGenerator::Describe(Fields<LassoGenerator>& f) {
+  f.Field("lassoTemplate", &LassoGenerator::lassoTemplate);
+}
 
 LassoObject* LassoGenerator::Generate(const std::vector<Vec2>& path) {
   if (path.size() < 3) {

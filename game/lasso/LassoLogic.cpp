@@ -54,7 +54,9 @@ void LassoLogic::Update() {
   // The anchor first, then every caught ball, except that a single ball only needs the anchor.
   const int lastCentre = m == 1 ? AnchorId : m - 1;
   for (int centre = AnchorId; centre <= lastCentre; ++centre) {
-    const Vec3 at = centre == AnchorId ? anchor : _ballsInsideLasso[static_cast<std::size_t>(centre)]->GetTransform().Position();
+    const Vec3 at = centre == AnchorId
+                        ? anchor
+                        : _ballsInsideLasso[static_cast<std::size_t>(centre)]->GetTransform().Position();
     const float reach = centre == AnchorId ? AnchorReach : 0.0f;
     bool any = false;
     for (int b = 0; b < m; ++b) {
@@ -95,7 +97,8 @@ void LassoLogic::AddConnections(std::vector<char>& linkedBalls, const Connection
   }
 }
 
-bool LassoLogic::CheckAllBallsAndAnchorAreConnected(const std::vector<Ref<BigBall>>& balls, Connections& connections) {
+bool LassoLogic::CheckAllBallsAndAnchorAreConnected(const std::vector<Ref<BigBall>>& balls,
+                                                    Connections& connections) {
   if (balls.empty()) return false;
   _linked.assign(balls.size() + 1, 0);
   AddConnections(_linked, connections, 0);
@@ -109,7 +112,8 @@ void LassoLogic::FinishWithBallsExplosion() {
   _finished = true;
   Ref<LassoLogic> self(this);
   for (const Ref<BigBall>& b : _ballsInsideLasso)
-    if (BigBall* ball = b.Get()) ball->Explode([self] {
+    if (BigBall* ball = b.Get())
+      ball->Explode([self] {
         if (LassoLogic* logic = self.Get()) logic->OnExplosion();
       });
   if (ILassoGameController* c = Controller()) c->StopSqueezeLasso(false);

@@ -22,10 +22,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/PluvioGameConfig.h"
 #include "game/drawing/VolumeLineRenderer.h"
+#include "game/lasso/ILassoGameController.h"
 #include "game/lasso/LassoBalls.h"
 #include "game/lasso/LassoElement.h"
 #include "game/lasso/LassoStartPoint.h"
-#include "game/lasso/ILassoGameController.h"
 #include "game/mechanics/Obstacle.h"
 #include "game/mechanics/ObstacleCriticalCollider.h"
 #include "game/mechanics/PhysicsUtils.h"
@@ -38,7 +38,9 @@ constexpr float kFailureFlickDelay = 0.2f;
 constexpr float kFailureFlickPart = 0.2f;
 constexpr float kFallingLinkMass = 0.1f;
 
-Vec2 XY(const Vec3& v) { return Vec2(v.x, v.y); }
+Vec2 XY(const Vec3& v) {
+  return Vec2(v.x, v.y);
+}
 
 // A point given in an object's unscaled local units, in the world, as the joints see it.
 Vec2 ScaledLocalToWorld(const Transform& t, Vec2 local) {
@@ -46,10 +48,13 @@ Vec2 ScaledLocalToWorld(const Transform& t, Vec2 local) {
   return XY(t.Position()) + math::Rotate(local * Vec2(s.x, s.y), math::ZAngle(t.Rotation()));
 }
 
-Vec2 WorldAnchorOf(const HingeJoint2D& j) { return ScaledLocalToWorld(j.GetTransform(), j.Anchor()); }
+Vec2 WorldAnchorOf(const HingeJoint2D& j) {
+  return ScaledLocalToWorld(j.GetTransform(), j.Anchor());
+}
 
 Vec2 WorldConnectedAnchorOf(const HingeJoint2D& j) {
-  if (const Body2D* cb = j.ConnectedBody()) return ScaledLocalToWorld(cb->GetTransform(), j.ConnectedAnchor());
+  if (const Body2D* cb = j.ConnectedBody())
+    return ScaledLocalToWorld(cb->GetTransform(), j.ConnectedAnchor());
   return j.ConnectedAnchor();
 }
 
@@ -106,7 +111,9 @@ bool LassoObject::CreateRope(const std::vector<Vec2>& path) {
   SceneObject* root = elementsRoot.Get();
   if (!link || !pin || !root) {
     Log::Error(std::string("LassoObject: the lasso object template lacks ") +
-               (!link ? "its link template (elTemplate)" : !pin ? "its anchor pin" : "its elements root"));
+               (!link  ? "its link template (elTemplate)"
+                : !pin ? "its anchor pin"
+                       : "its elements root"));
     return false;
   }
   for (const Vec2& p : path)
@@ -404,7 +411,8 @@ Routine LassoObject::BrokenLayerRoutine() {
 LassoStartPoint* LassoObject::ObtainLassoStartPoint() {
   if (!_startPointResolved) {
     _startPointResolved = true;
-    if (PluvioGameConfig::Current().IsLassoStartPointEnabled()) _lassoStartPoint = LassoBalls::StartPointOf(*GetScene());
+    if (PluvioGameConfig::Current().IsLassoStartPointEnabled())
+      _lassoStartPoint = LassoBalls::StartPointOf(*GetScene());
   }
   return _lassoStartPoint.Get();
 }

@@ -44,10 +44,10 @@ class LassoObject : public Component {
   static void Describe(Fields<LassoObject>& f);
 
   // Designer fields.
-  Ref<Body2D> anchorPin;           // both ends of the chain hang on it
-  TemplateRef elTemplate;          // one link (a LassoElement)
-  Ref<SceneObject> elementsRoot;   // parent of the links; keep it at the origin of the lasso
-  bool autoSqueeze = false;        // squeeze without a finger on the screen
+  Ref<Body2D> anchorPin;              // both ends of the chain hang on it
+  TemplateRef elTemplate;             // one link (a LassoElement)
+  Ref<SceneObject> elementsRoot;      // parent of the links; keep it at the origin of the lasso
+  bool autoSqueeze = false;           // squeeze without a finger on the screen
   Ref<VolumeLineRenderer> renderer0;  // the chain
   Ref<VolumeLineRenderer> renderer1;  // the part cut off by a break
 

@@ -132,7 +132,8 @@ void LassoStartPoint::Describe(Fields<LassoStartPoint>& f) {
 void LassoStartPoint::Awake() {
   if (!skinnedMeshRenderer) skinnedMeshRenderer = GetComponentInChildren<SkinnedMeshRenderer>(true);
   if (!meshRenderer) meshRenderer = GetComponentInChildren<MeshRenderer>(true);
-  if (SkinnedMeshRenderer* face = skinnedMeshRenderer.Get(); face && !face->sharedMesh) face->sharedMesh = CreateFaceMesh();
+  if (SkinnedMeshRenderer* face = skinnedMeshRenderer.Get(); face && !face->sharedMesh)
+    face->sharedMesh = CreateFaceMesh();
   ShowLookDirection(Vec2(0.0f));
 }
 
@@ -178,7 +179,9 @@ void LassoStartPoint::Update() {
   if (_reachTargetLookDir) LookOn(_targetLookDir, false);
 }
 
-Vec3 LassoStartPoint::GetPosition() const { return GetTransform().Position(); }
+Vec3 LassoStartPoint::GetPosition() const {
+  return GetTransform().Position();
+}
 
 void LassoStartPoint::SetWeight(int index, float weight) {
   if (SkinnedMeshRenderer* face = skinnedMeshRenderer.Get()) face->SetBlendShapeWeight(index, weight);

@@ -33,7 +33,9 @@ BigBall* BigBallOf(const Collision2D& c) {
   return nullptr;
 }
 
-SceneObject* LinkObjectOf(const Collision2D& c) { return c.body ? c.body->GetObject() : c.GetObject(); }
+SceneObject* LinkObjectOf(const Collision2D& c) {
+  return c.body ? c.body->GetObject() : c.GetObject();
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ void Obstacle::OnCollisionExit2D(const Collision2D& collision) {
   const ObjectId id = link->Id();
   for (std::size_t i = 0; i < objectsInContact.size(); ++i)
     if (objectsInContact[i].id == id) {
-      if (--objectsInContact[i].pairs <= 0) objectsInContact.erase(objectsInContact.begin() + static_cast<long>(i));
+      if (--objectsInContact[i].pairs <= 0)
+        objectsInContact.erase(objectsInContact.begin() + static_cast<long>(i));
       return;
     }
 }

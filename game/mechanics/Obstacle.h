@@ -34,7 +34,7 @@ class Obstacle : public Component {
 
   // Designer fields.
   ObstacleType type = ObstacleType::Spike;  // "obstacleType" in data
-  float zPos = 0.0f;  // local z the obstacle takes when it is created
+  float zPos = 0.0f;                        // local z the obstacle takes when it is created
 
   void Awake() override;
   void FixedUpdate() override;

@@ -4,7 +4,9 @@
 
 namespace cf {
 
-void AdsService::ShowBanner() { Pluvio::showBanner(); }
+void AdsService::ShowBanner() {
+  Pluvio::showBanner();
+}
 
 void AdsService::ShowInterstitial(const std::string& place, const std::function<void()>& action) {
   Pluvio::showInterstitial(place);

@@ -16,17 +16,29 @@ NoopAnalyticsService& NoopAnalyticsService::Instance() {
 
 // ---- Publisher kit ----
 
-void PluvioAnalyticsService::TrackLevelStart(int levelNumber) { Pluvio::trackLevelStarted(levelNumber); }
+void PluvioAnalyticsService::TrackLevelStart(int levelNumber) {
+  Pluvio::trackLevelStarted(levelNumber);
+}
 void PluvioAnalyticsService::TrackLevelChunkStart(const std::string& chunkName, int seqNum) {
   Pluvio::trackChunkStarted(chunkName, seqNum);
 }
 // The kit's chunk events know only the chunk that was last started.
-void PluvioAnalyticsService::TrackLevelChunkComplete(int) { Pluvio::trackChunkCompleted(); }
-void PluvioAnalyticsService::TrackLevelChunkFail(int) { Pluvio::trackChunkFailed(); }
-void PluvioAnalyticsService::TrackLevelComplete(int levelNumber) { Pluvio::trackLevelCompleted(levelNumber, 0); }
-void PluvioAnalyticsService::TrackLevelFail(int levelNumber) { Pluvio::trackLevelFailed(levelNumber, 0); }
+void PluvioAnalyticsService::TrackLevelChunkComplete(int) {
+  Pluvio::trackChunkCompleted();
+}
+void PluvioAnalyticsService::TrackLevelChunkFail(int) {
+  Pluvio::trackChunkFailed();
+}
+void PluvioAnalyticsService::TrackLevelComplete(int levelNumber) {
+  Pluvio::trackLevelCompleted(levelNumber, 0);
+}
+void PluvioAnalyticsService::TrackLevelFail(int levelNumber) {
+  Pluvio::trackLevelFailed(levelNumber, 0);
+}
 // The kit has no restart event: a restart ends the level's run as a failure.
-void PluvioAnalyticsService::TrackLevelRestart(int levelNumber) { Pluvio::trackLevelFailed(levelNumber, 0); }
+void PluvioAnalyticsService::TrackLevelRestart(int levelNumber) {
+  Pluvio::trackLevelFailed(levelNumber, 0);
+}
 
 // ---- Debug log ----
 

@@ -20,7 +20,8 @@ class AnalyticsEvents {
   // Purchases.
   static void PurchaseNoAds(const std::string& context);
   static void IapProductsError(std::int64_t productsReturned, const std::string& errorText);
-  static void IapOwnedProductsError(std::int64_t ownedIds, std::int64_t subscriptions, const std::string& message);
+  static void IapOwnedProductsError(std::int64_t ownedIds, std::int64_t subscriptions,
+                                    const std::string& message);
   static void IapNonConfirmedError(std::int64_t products, const std::string& message);
   static void IapPurchaseError(const std::string& errorText, const std::string& productId);
   static void IapConfirmError(const std::string& message);

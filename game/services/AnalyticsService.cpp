@@ -54,9 +54,13 @@ IAnalyticsService& AnalyticsService::Instance() {
   return NoopAnalyticsService::Instance();
 }
 
-bool AnalyticsService::IsInitialized() { return Slot() != nullptr; }
+bool AnalyticsService::IsInitialized() {
+  return Slot() != nullptr;
+}
 
-void AnalyticsService::Shutdown() { Slot().reset(); }
+void AnalyticsService::Shutdown() {
+  Slot().reset();
+}
 
 void AnalyticsService::SetInstanceForTests(std::vector<std::shared_ptr<IAnalyticsService>> services) {
   Slot() = std::make_unique<AnalyticsService>(std::move(services));

@@ -13,7 +13,8 @@ class AnalyticsService final : public IAnalyticsService {
  public:
   // Log lines, byte for byte.
   static constexpr const char* kAlreadyInitialized = "AnalyticsService has already been called";
-  static constexpr const char* kNotInitialized = "AnalyticsService is not initialized, call Initialize() before use.";
+  static constexpr const char* kNotInitialized =
+      "AnalyticsService is not initialized, call Initialize() before use.";
 
   explicit AnalyticsService(std::vector<std::shared_ptr<IAnalyticsService>> services);
 

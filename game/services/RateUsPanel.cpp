@@ -4,6 +4,8 @@
 
 namespace cf {
 
-void RateUsPanel::Show() { Log::Warning("RateUsPanel: the rate-us panel is not built yet"); }
+void RateUsPanel::Show() {
+  Log::Warning("RateUsPanel: the rate-us panel is not built yet");
+}
 
 }  // namespace cf

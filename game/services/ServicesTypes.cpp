@@ -1,5 +1,5 @@
-#include "game/GameTypes.h"
 #include "engine/templates/TypeRegistry.h"
+#include "game/GameTypes.h"
 
 namespace cf {
 void RegisterServicesTypes() {}

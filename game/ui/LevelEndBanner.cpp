@@ -24,7 +24,9 @@ Event<LevelEndBanner::Outcome>& LevelEndBanner::Ended() {
   return ended;
 }
 
-LevelEndBanner* LevelEndBanner::Instance() { return g_instance.Get(); }
+LevelEndBanner* LevelEndBanner::Instance() {
+  return g_instance.Get();
+}
 
 void LevelEndBanner::Report(Outcome outcome) {
   Ended().Raise(outcome);
@@ -55,8 +57,10 @@ void LevelEndBanner::Continue() {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
   _continued = true;
-  if (_shown == Outcome::Win) gm->RestartWithInterstitial("ad_interstitial_win_next", false);
-  else gm->RestartWithInterstitial("ad_interstitial_fail_retry", false);
+  if (_shown == Outcome::Win)
+    gm->RestartWithInterstitial("ad_interstitial_win_next", false);
+  else
+    gm->RestartWithInterstitial("ad_interstitial_fail_retry", false);
 }
 
 }  // namespace cf

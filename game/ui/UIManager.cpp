@@ -39,6 +39,8 @@ void UIManager::RefreshStages() {
 }
 
 // The fail panel itself is still to come; the plain banner offers the retry meanwhile.
-void UIManager::ShowFailPanel() { LevelEndBanner::Report(LevelEndBanner::Outcome::Fail); }
+void UIManager::ShowFailPanel() {
+  LevelEndBanner::Report(LevelEndBanner::Outcome::Fail);
+}
 
 }  // namespace cf

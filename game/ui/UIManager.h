@@ -23,7 +23,7 @@ class UIManager : public Component {
   RateUsPanel* GetRateUsPanel() const { return rateUsPanel.Get(); }
 
   Ref<RateUsPanel> rateUsPanel;
-  Ref<Text> levelText;                // "LEVEL <number>"
+  Ref<Text> levelText;                 // "LEVEL <number>"
   Ref<StageDisplayer> stageDisplayer;  // one element per chunk of the level
 
  private:

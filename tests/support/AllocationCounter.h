@@ -49,13 +49,33 @@ inline void* CountedAllocation(std::size_t size, const std::nothrow_t&) noexcept
 #else
 #define CF_NOT_INLINED
 #endif
-CF_NOT_INLINED void* operator new(std::size_t size) { return CountedAllocation(size); }
-CF_NOT_INLINED void* operator new[](std::size_t size) { return CountedAllocation(size); }
-CF_NOT_INLINED void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return CountedAllocation(size, tag); }
-CF_NOT_INLINED void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return CountedAllocation(size, tag); }
-CF_NOT_INLINED void operator delete(void* p) noexcept { std::free(p); }
-CF_NOT_INLINED void operator delete[](void* p) noexcept { std::free(p); }
-CF_NOT_INLINED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-CF_NOT_INLINED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-CF_NOT_INLINED void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-CF_NOT_INLINED void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+CF_NOT_INLINED void* operator new(std::size_t size) {
+  return CountedAllocation(size);
+}
+CF_NOT_INLINED void* operator new[](std::size_t size) {
+  return CountedAllocation(size);
+}
+CF_NOT_INLINED void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept {
+  return CountedAllocation(size, tag);
+}
+CF_NOT_INLINED void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return CountedAllocation(size, tag);
+}
+CF_NOT_INLINED void operator delete(void* p) noexcept {
+  std::free(p);
+}
+CF_NOT_INLINED void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+CF_NOT_INLINED void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+CF_NOT_INLINED void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+CF_NOT_INLINED void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+CF_NOT_INLINED void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}

@@ -57,8 +57,8 @@ MeshPtr TubeMesh(const std::vector<Vec2>& pts, float radius, int sides) {
     for (int s = 0; s < sides; ++s) {
       const std::uint32_t a = static_cast<std::uint32_t>(k * sides + s);
       const std::uint32_t b = static_cast<std::uint32_t>(k * sides + (s + 1) % sides);
-      t.insert(t.end(), {a, b, a + static_cast<std::uint32_t>(sides), b, b + static_cast<std::uint32_t>(sides),
-                         a + static_cast<std::uint32_t>(sides)});
+      t.insert(t.end(), {a, b, a + static_cast<std::uint32_t>(sides), b,
+                         b + static_cast<std::uint32_t>(sides), a + static_cast<std::uint32_t>(sides)});
     }
   mesh->SetVertices(v);
   mesh->SetTriangles(t);
@@ -70,9 +70,9 @@ MeshPtr TubeMesh(const std::vector<Vec2>& pts, float radius, int sides) {
 // An open cup turned around the y axis from a profile of (radius, height) points, outside then
 // inside, with its bottom at y = 0.
 MeshPtr CupMesh() {
-  const std::vector<Vec2> profile = {{0.0f, 0.0f},  {1.05f, 0.0f}, {1.25f, 0.25f}, {1.45f, 1.4f},
-                                     {1.55f, 2.2f}, {1.4f, 2.25f}, {1.3f, 1.45f},  {1.1f, 0.35f},
-                                     {0.0f, 0.3f}};
+  const std::vector<Vec2> profile = {{0.0f, 0.0f},  {1.05f, 0.0f}, {1.25f, 0.25f},
+                                     {1.45f, 1.4f}, {1.55f, 2.2f}, {1.4f, 2.25f},
+                                     {1.3f, 1.45f}, {1.1f, 0.35f}, {0.0f, 0.3f}};
   const int seg = 48;
   auto mesh = std::make_shared<Mesh>();
   std::vector<Vec3> v;
@@ -114,7 +114,8 @@ MeshPtr FaceMesh() {
       blink.emplace_back(0, -std::sin(a) * ry * 0.85f, 0);
     }
     for (int i = 0; i < n; ++i)
-      t.insert(t.end(), {center, center + 1 + static_cast<std::uint32_t>((i + 1) % n), center + 1 + static_cast<std::uint32_t>(i)});
+      t.insert(t.end(), {center, center + 1 + static_cast<std::uint32_t>((i + 1) % n),
+                         center + 1 + static_cast<std::uint32_t>(i)});
   };
   disc({-0.45f, 0.15f}, 0.16f, 0.22f);
   disc({0.45f, 0.15f}, 0.16f, 0.22f);
@@ -181,7 +182,9 @@ int main(int argc, char** argv) {
     } else if (!a.empty() && a[0] != '-') {
       out = a;
     } else {
-      std::fprintf(stderr, "usage: render_demo [out.png] [--size WxH] [--samples N] [--fill F] [--happy W] [--window]\n");
+      std::fprintf(
+          stderr,
+          "usage: render_demo [out.png] [--size WxH] [--samples N] [--fill F] [--happy W] [--window]\n");
       return 2;
     }
   }
@@ -232,7 +235,8 @@ int main(int argc, char** argv) {
   }
   // Big balls with an inactive grey material.
   MaterialPtr inactive = LoadMaterial("Materials/BallInactive");
-  for (int i = 0; i < 3; ++i) MakeMeshObject(scene, "BigBall", sphere, inactive, Vec3(-2.8f + i * 2.8f, 6.2f, -0.5f), 1.6f);
+  for (int i = 0; i < 3; ++i)
+    MakeMeshObject(scene, "BigBall", sphere, inactive, Vec3(-2.8f + i * 2.8f, 6.2f, -0.5f), 1.6f);
 
   // A drawn line as a tube.
   std::vector<Vec2> line;
@@ -245,7 +249,8 @@ int main(int argc, char** argv) {
   MakeMeshObject(scene, "Border", TubeMesh(line, 0.22f, 10), tubeMat, Vec3(0));
 
   // The cup with its fill, and its face.
-  SceneObject* cup = MakeMeshObject(scene, "Cup", CupMesh(), LoadMaterial("Materials/Cup"), Vec3(0, -6.8f, 1.5f), 1.25f);
+  SceneObject* cup =
+      MakeMeshObject(scene, "Cup", CupMesh(), LoadMaterial("Materials/Cup"), Vec3(0, -6.8f, 1.5f), 1.25f);
   cup->GetComponent<MeshRenderer>()->GetMaterial()->SetFloat("_FillAmount", fill);
   SceneObject* face = scene.CreateObject("Face");
   face->GetTransform().SetLocalPosition(Vec3(0, -5.6f, -0.5f));
@@ -317,8 +322,8 @@ int main(int argc, char** argv) {
     runtime.Tick();
   }
   const RenderStats& st = win->Pipeline()->Stats();
-  std::printf("render_demo: %d draw calls, %d instances, %d triangles, build %.2f ms, submit %.2f ms\n", st.drawCalls,
-              st.instances, st.triangles, st.buildMs, st.submitMs);
+  std::printf("render_demo: %d draw calls, %d instances, %d triangles, build %.2f ms, submit %.2f ms\n",
+              st.drawCalls, st.instances, st.triangles, st.buildMs, st.submitMs);
   if (!win->Pipeline()->SaveScreenshot(out, &err)) {
     std::fprintf(stderr, "render_demo: %s\n", err.c_str());
     return 1;

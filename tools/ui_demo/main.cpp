@@ -113,9 +113,11 @@ void BuildPanel(Scene& s, const Shape& shape) {
   RectTransform* bar = Rect(s, a, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 150});
   AddImage(bar, Color(0, 0, 0, 0.3f));
   AddText(s, bar, "<b>LEVEL 12</b>", 64, Text::Anchor::MiddleCenter);
-  RectTransform* coins = Rect(s, bar->GetTransform(), "Coins", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {260, 90});
+  RectTransform* coins =
+      Rect(s, bar->GetTransform(), "Coins", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 0}, {260, 90});
   AddImage(coins, Color(0, 0, 0, 0.35f));
-  RectTransform* coin = Rect(s, coins->GetTransform(), "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {74, 74});
+  RectTransform* coin =
+      Rect(s, coins->GetTransform(), "Icon", {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {74, 74});
   AddImage(coin, Color::FromBytes(255, 200, 60), disc)->preserveAspect = true;
   Text* coinText = AddText(s, coins, "125", 52, Text::Anchor::MiddleRight);
   coinText->GetComponent<RectTransform>()->sizeDelta = Vec2(-24, 0);
@@ -123,32 +125,41 @@ void BuildPanel(Scene& s, const Shape& shape) {
   // The result panel.
   RectTransform* panel = Rect(s, a, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 90}, {900, 1060});
   AddImage(panel, Color::FromBytes(250, 250, 255, 235));
-  RectTransform* title = Rect(s, panel->GetTransform(), "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-60, 200});
-  AddText(s, title, "<b>Level complete!</b>\n<color=#E0A010>3 stars</color> and <color=#2A8F4A>+3 coins</color>", 58,
+  RectTransform* title =
+      Rect(s, panel->GetTransform(), "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-60, 200});
+  AddText(s, title,
+          "<b>Level complete!</b>\n<color=#E0A010>3 stars</color> and <color=#2A8F4A>+3 coins</color>", 58,
           Text::Anchor::UpperCenter, Color::FromBytes(40, 44, 70));
   // Cup gauge: a radial fill over its track, and a bar fill below it.
-  RectTransform* gauge = Rect(s, panel->GetTransform(), "Gauge", {0, 1}, {0, 1}, {0.5f, 0.5f}, {200, -350}, {240, 240});
+  RectTransform* gauge =
+      Rect(s, panel->GetTransform(), "Gauge", {0, 1}, {0, 1}, {0.5f, 0.5f}, {200, -350}, {240, 240});
   AddImage(gauge, Color(0.8f, 0.82f, 0.9f, 1), disc);
-  Image* radial = AddImage(Rect(s, gauge->GetTransform(), "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-                           Color::FromBytes(255, 176, 40), disc);
+  Image* radial =
+      AddImage(Rect(s, gauge->GetTransform(), "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
+               Color::FromBytes(255, 176, 40), disc);
   radial->type = Image::Type::Filled;
   radial->fillMethod = Image::FillMethod::Radial360;
   radial->fillOrigin = 2;
   radial->fillAmount = 0.65f;
-  RectTransform* hole = Rect(s, gauge->GetTransform(), "Hole", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150});
+  RectTransform* hole =
+      Rect(s, gauge->GetTransform(), "Hole", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150});
   AddImage(hole, Color::FromBytes(250, 250, 255), disc);
   AddText(s, hole, "<b>65%</b>", 46, Text::Anchor::MiddleCenter, Color::FromBytes(40, 44, 70));
-  RectTransform* track = Rect(s, panel->GetTransform(), "Track", {0, 1}, {1, 1}, {0, 0.5f}, {360, -300}, {-420, 44});
+  RectTransform* track =
+      Rect(s, panel->GetTransform(), "Track", {0, 1}, {1, 1}, {0, 0.5f}, {360, -300}, {-420, 44});
   AddImage(track, Color(0.8f, 0.82f, 0.9f, 1));
-  Image* barFill = AddImage(Rect(s, track->GetTransform(), "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-                            Color::FromBytes(70, 190, 110));
+  Image* barFill =
+      AddImage(Rect(s, track->GetTransform(), "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
+               Color::FromBytes(70, 190, 110));
   barFill->type = Image::Type::Filled;
   barFill->fillAmount = 0.4f;
-  RectTransform* barLabel = Rect(s, panel->GetTransform(), "BarLabel", {0, 1}, {1, 1}, {0, 0.5f}, {360, -380}, {-420, 60});
+  RectTransform* barLabel =
+      Rect(s, panel->GetTransform(), "BarLabel", {0, 1}, {1, 1}, {0, 0.5f}, {360, -380}, {-420, 60});
   AddText(s, barLabel, "Next cup 2 / 5", 40, Text::Anchor::MiddleLeft, Color::FromBytes(90, 96, 130));
 
   // A grid of nine tiles.
-  RectTransform* grid = Rect(s, panel->GetTransform(), "Grid", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {660, 540});
+  RectTransform* grid =
+      Rect(s, panel->GetTransform(), "Grid", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {660, 540});
   auto* layout = grid->GetObject()->AddComponent<GridLayoutGroup>();
   layout->cellSize = Vec2(200, 160);
   layout->spacing = Vec2(30, 30);
@@ -156,10 +167,12 @@ void BuildPanel(Scene& s, const Shape& shape) {
   layout->constraintCount = 3;
   layout->childAlignment = Text::Anchor::MiddleCenter;
   for (int i = 0; i < 9; ++i) {
-    RectTransform* tile = Rect(s, grid->GetTransform(), "Tile", {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    RectTransform* tile =
+        Rect(s, grid->GetTransform(), "Tile", {0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {10, 10});
     const bool opened = i == 1 || i == 5 || i == 6;
     AddImage(tile, opened ? Color::FromBytes(255, 214, 120) : Color::FromBytes(120, 92, 200));
-    RectTransform* star = Rect(s, tile->GetTransform(), "Star", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 12}, {80, 80});
+    RectTransform* star =
+        Rect(s, tile->GetTransform(), "Star", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 12}, {80, 80});
     AddImage(star, opened ? Color::FromBytes(255, 255, 255) : Color(1, 1, 1, 0.35f), disc);
     RectTransform* label = Rect(s, tile->GetTransform(), "Label", {0, 0}, {1, 0}, {0.5f, 0}, {0, 4}, {0, 50});
     AddText(s, label, opened ? fmt::format("+{}", 2 + i % 3) : "?", 36, Text::Anchor::MiddleCenter);
@@ -218,7 +231,8 @@ int main(int argc, char** argv) {
       Shape s{0, 0};
       const int n = std::sscanf(argv[++i], "%dx%d,%f,%f", &s.width, &s.height, &s.notchTop, &s.notchBottom);
       if (n < 2 || s.width < 16 || s.height < 16) {
-        std::fprintf(stderr, "--size wants WIDTHxHEIGHT[,notchTop,notchBottom], for example 720x1560,88,68\n");
+        std::fprintf(stderr,
+                     "--size wants WIDTHxHEIGHT[,notchTop,notchBottom], for example 720x1560,88,68\n");
         return 2;
       }
       shapes.push_back(s);

@@ -21,7 +21,9 @@ class EventLog : public Component {
  public:
   std::vector<std::pair<std::string, float>> calls;
   void OnEvent0() { calls.emplace_back("OnEvent0", Time::TimeSinceStart()); }
-  void TriggerAnimationEvent(int index) { calls.emplace_back("Trigger" + std::to_string(index), Time::TimeSinceStart()); }
+  void TriggerAnimationEvent(int index) {
+    calls.emplace_back("Trigger" + std::to_string(index), Time::TimeSinceStart());
+  }
 };
 class EventLogChild : public EventLog {};
 
@@ -185,7 +187,8 @@ TEST_F(AnimatorTest, EventsReachDerivedReceiversAndUnknownNamesWarnOnce) {
   LogCapture logs;
   rt.Frames(10);
   ASSERT_EQ(derived->calls.size(), 1u);
-  EXPECT_TRUE(logs.Contains("\"NoSuchOperation\" of clip \"S\" found no receiver on \"Other\"", LogLevel::Warning));
+  EXPECT_TRUE(
+      logs.Contains("\"NoSuchOperation\" of clip \"S\" found no receiver on \"Other\"", LogLevel::Warning));
   a->Play("S");
   rt.Frames(10);
   EXPECT_EQ(derived->calls.size(), 2u);

@@ -9,8 +9,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Wav.h"
-#include "engine/templates/Template.h"
 #include "engine/core/Log.h"
+#include "engine/templates/Template.h"
 #include "support/TestRuntime.h"
 
 namespace cf {
@@ -259,7 +259,8 @@ TEST(AudioClipField, TemplatesNameClipsByPath) {
   EXPECT_EQ(AudioClip::Load("Sounds/CupFill.wav"), s->Clip());
 
   EXPECT_FALSE(TemplateLibrary::LoadFromText(
-      "Tests/Bad", R"({"name": "S", "components": [{"type": "AudioSource", "clip": "Sounds/NoSuchClip"}]})", &err));
+      "Tests/Bad", R"({"name": "S", "components": [{"type": "AudioSource", "clip": "Sounds/NoSuchClip"}]})",
+      &err));
   EXPECT_NE(err.find("Sounds/NoSuchClip"), std::string::npos) << err;
 }
 

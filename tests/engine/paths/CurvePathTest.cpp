@@ -4,8 +4,8 @@
 
 #include "engine/paths/CurvePath.h"
 #include "engine/paths/PathTween.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/templates/Template.h"
 #include "support/TestRuntime.h"
 
@@ -26,9 +26,9 @@ TEST(PathTest, PolylineEndRules) {
     EndOfPath end;
     Vec3 expected;
   } cases[] = {
-      {5, EndOfPath::Loop, {3, 2, 0}},    {9, EndOfPath::Loop, {2, 0, 0}},     {9, EndOfPath::Reverse, {3, 2, 0}},
-      {9, EndOfPath::Stop, {3, 4, 0}},    {-1, EndOfPath::Loop, {3, 3, 0}},    {-1, EndOfPath::Reverse, {1, 0, 0}},
-      {-1, EndOfPath::Stop, {0, 0, 0}},   {7, EndOfPath::Stop, {3, 4, 0}},     {0, EndOfPath::Loop, {0, 0, 0}},
+      {5, EndOfPath::Loop, {3, 2, 0}},  {9, EndOfPath::Loop, {2, 0, 0}},  {9, EndOfPath::Reverse, {3, 2, 0}},
+      {9, EndOfPath::Stop, {3, 4, 0}},  {-1, EndOfPath::Loop, {3, 3, 0}}, {-1, EndOfPath::Reverse, {1, 0, 0}},
+      {-1, EndOfPath::Stop, {0, 0, 0}}, {7, EndOfPath::Stop, {3, 4, 0}},  {0, EndOfPath::Loop, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "d=" << c.d << " end=" << static_cast<int>(c.end));
@@ -91,7 +91,8 @@ TEST(PathTest, CurvePathFromDataFollowsItsObject) {
   const Template* t = TemplateLibrary::LoadFromText("Test/Mover", R"({
     "name": "Mover", "position": [10, 0],
     "components": [{"type": "CurvePath", "points": [[0, 0], [0, 4]], "pathType": "Polyline"}]
-  })", &err);
+  })",
+                                                    &err);
   ASSERT_NE(t, nullptr) << err;
   SceneObject* o = Instantiate(rt.scene(), *t);
   auto* path = o->GetComponent<CurvePath>();

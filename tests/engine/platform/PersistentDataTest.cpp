@@ -16,12 +16,16 @@ class EnvVar {
  public:
   EnvVar(const char* name, const char* value) : _name(name) {
     if (const char* old = std::getenv(name)) _old = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~EnvVar() {
-    if (_old) setenv(_name, _old->c_str(), 1);
-    else unsetenv(_name);
+    if (_old)
+      setenv(_name, _old->c_str(), 1);
+    else
+      unsetenv(_name);
   }
 
  private:
@@ -36,7 +40,8 @@ TEST(PersistentData, FolderPrecedence) {
     EXPECT_EQ(PersistentData::Path(), "/home/player/.local/share/cupfall");
   }
   {
-    EnvVar profile("CUPFALL_PROFILE", nullptr), xdg("XDG_DATA_HOME", "/data/xdg/"), home("HOME", "/home/player");
+    EnvVar profile("CUPFALL_PROFILE", nullptr), xdg("XDG_DATA_HOME", "/data/xdg/"),
+        home("HOME", "/home/player");
     EXPECT_EQ(PersistentData::Path(), "/data/xdg/cupfall");
   }
   {
@@ -63,7 +68,10 @@ TEST(PersistentData, EnsureExistsCreatesNestedFolders) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/a/b"));
   // A file in the way is reported, not replaced.
   std::filesystem::remove(dir.Path() + "/a/b");
-  { std::FILE* f = std::fopen((dir.Path() + "/a/b").c_str(), "w"); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen((dir.Path() + "/a/b").c_str(), "w");
+    std::fclose(f);
+  }
   EXPECT_FALSE(PersistentData::EnsureExists(&error));
   EXPECT_NE(error.find(dir.Path() + "/a/b"), std::string::npos);
   PersistentData::SetPath("");
@@ -75,10 +83,18 @@ TEST(PersistentData, FileNamesFromOutsideAreChecked) {
     std::string name;
     bool safe;
   };
-  const Case cases[] = {{"crosspromo_123.mp4", true}, {"events.jsonl", true}, {".hidden", true},
-                        {"", false},  {".", false}, {"..", false}, {"../x.mp4", false},
-                        {"a/b", false}, {"/etc/passwd", false}, {"a\\b", false},
-                        {std::string("a\nb"), false}, {std::string(256, 'a'), false}};
+  const Case cases[] = {{"crosspromo_123.mp4", true},
+                        {"events.jsonl", true},
+                        {".hidden", true},
+                        {"", false},
+                        {".", false},
+                        {"..", false},
+                        {"../x.mp4", false},
+                        {"a/b", false},
+                        {"/etc/passwd", false},
+                        {"a\\b", false},
+                        {std::string("a\nb"), false},
+                        {std::string(256, 'a'), false}};
   for (const Case& c : cases) {
     EXPECT_EQ(PersistentData::IsSafeFileName(c.name), c.safe) << c.name;
     EXPECT_EQ(PersistentData::FilePath(c.name).empty(), !c.safe) << c.name;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "TestTempDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
-#include "TestTempDir.h"
 
 namespace cf {
 namespace {
@@ -34,7 +34,8 @@ std::string IntegrityOf(const std::string& path) {
   std::string result = "cannot open";
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
       result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     sqlite3_finalize(s);
   }
@@ -77,7 +78,12 @@ TEST(SettingsStore, SavedValuesComeBackFromTheFileExactly) {
   test::TempDir dir;
   const std::string path = dir.File("settings.db");
   // Keys are outside input: quotes and SQL text must stay plain text.
-  const std::vector<std::string> keys = {"LevelIndex", "it's", "\"q\"", "k'); DROP TABLE prefs; --", "", "Cup12State",
+  const std::vector<std::string> keys = {"LevelIndex",
+                                         "it's",
+                                         "\"q\"",
+                                         "k'); DROP TABLE prefs; --",
+                                         "",
+                                         "Cup12State",
                                          std::string("nul\0inside", 10)};
   {
     auto store = SettingsStore::Open(path);
@@ -193,7 +199,9 @@ struct DamagedCase {
   bool truncateValidDb;  // or: a real database cut in half
 };
 // Printed by name: gtest would otherwise print the raw bytes, padding and pointers included.
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SettingsStoreDamaged : public ::testing::TestWithParam<DamagedCase> {};
 
@@ -204,13 +212,15 @@ TEST_P(SettingsStoreDamaged, IsMovedAsideAndPlayStartsFromDefaults) {
   if (c.truncateValidDb) {
     {
       auto store = SettingsStore::Open(path);
-      for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+      for (int i = 0; i < 400; ++i)
+        store->SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
       store->Save();
     }
     // Fold the journal into the main file, then cut it: pages are missing.
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr,
+                 nullptr);
     sqlite3_close(db);
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
   } else {
@@ -241,14 +251,14 @@ TEST_P(SettingsStoreDamaged, IsMovedAsideAndPlayStartsFromDefaults) {
   EXPECT_EQ(AsideFiles(dir.Path()).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SettingsStoreDamaged,
-                         ::testing::Values(DamagedCase{"Garbage", std::string(5000, '\x5a'), false},
-                                           DamagedCase{"TextFile", "LevelIndex=3\nSettingsSoundOn=1\n", false},
-                                           DamagedCase{"HeaderThenGarbage",
-                                                       std::string("SQLite format 3\0", 16) + std::string(8000, '\x01'),
-                                                       false},
-                                           DamagedCase{"TruncatedDatabase", "", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsStoreDamaged,
+    ::testing::Values(DamagedCase{"Garbage", std::string(5000, '\x5a'), false},
+                      DamagedCase{"TextFile", "LevelIndex=3\nSettingsSoundOn=1\n", false},
+                      DamagedCase{"HeaderThenGarbage",
+                                  std::string("SQLite format 3\0", 16) + std::string(8000, '\x01'), false},
+                      DamagedCase{"TruncatedDatabase", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, FileDamagedWhileRunningIsMovedAsideAndNothingIsLost) {
   test::TempDir dir;
@@ -277,7 +287,8 @@ TEST(SettingsStore, FileDamagedWhileRunningIsMovedAsideAndNothingIsLost) {
   auto reopened = SettingsStore::Open(path);
   EXPECT_EQ(reopened->GetInt("after", -1), 1);
   EXPECT_EQ(reopened->GetInt("after2", -1), 2);
-  EXPECT_EQ(reopened->GetString("key399"), std::string(200, 'a')) << "the cache was written into the fresh file";
+  EXPECT_EQ(reopened->GetString("key399"), std::string(200, 'a'))
+      << "the cache was written into the fresh file";
   EXPECT_EQ(IntegrityOf(path), "ok");
 }
 

@@ -39,8 +39,8 @@ class BatchingTest : public ::testing::Test {
   }
   // The value of instanced property `slot` for instance `i` of command `c`.
   static Vec4 InstanceProp(const FramePlan& plan, const DrawCommand& c, int i, int slot) {
-    const float* f = plan.instanceData.data() + c.instanceOffset + static_cast<std::size_t>(i * c.instanceStride) + 16 +
-                     static_cast<std::size_t>(slot * 4);
+    const float* f = plan.instanceData.data() + c.instanceOffset +
+                     static_cast<std::size_t>(i * c.instanceStride) + 16 + static_cast<std::size_t>(slot * 4);
     return {f[0], f[1], f[2], f[3]};
   }
 
@@ -125,7 +125,7 @@ TEST_F(BatchingTest, BlockThatChangesAUniformGetsItsOwnDraw) {
 
 TEST_F(BatchingTest, OnlyWhatTheCameraSeesIsDrawn) {
   Ball(Vec3(0, 0, 0));
-  Ball(Vec3(0, 60, 0));           // a chunk further up the level
+  Ball(Vec3(0, 60, 0));  // a chunk further up the level
   MeshRenderer* hidden = Ball(Vec3(1, 0, 0));
   hidden->GetObject()->SetLayer(5);
   camera->cullingMask = ~(1 << 5);

@@ -32,7 +32,8 @@ TEST(GLRenderTest, EveryShaderCompilesForCoreAndEs) {
     auto w = OpenOffscreen(es);
     if (!w) GTEST_SKIP() << "no OpenGL here";
     if (w->IsEs() != es) {
-      std::printf("asked for %s, got the other kind: %s\n", es ? "ES 3.0" : "3.3 core", w->Description().c_str());
+      std::printf("asked for %s, got the other kind: %s\n", es ? "ES 3.0" : "3.3 core",
+                  w->Description().c_str());
       continue;
     }
     std::string err;

@@ -21,7 +21,8 @@ TEST(MeshTest, NormalsFaceTheCameraForClockwiseTriangles) {
   m.SetTriangles(std::vector<std::uint32_t>{0, 1, 2});
   m.RecalculateNormals();
   EXPECT_EQ(m.Normals()[0], Vec3(0, 0, -1));
-  for (auto make : {Mesh::CreateQuad(1, 1), Mesh::CreateSphere(), Mesh::CreateCube(), Mesh::CreateCylinder()}) {
+  for (auto make :
+       {Mesh::CreateQuad(1, 1), Mesh::CreateSphere(), Mesh::CreateCube(), Mesh::CreateCylinder()}) {
     MeshPtr copy = std::make_shared<Mesh>(*make);
     auto given = copy->Normals();
     copy->RecalculateNormals();
@@ -110,7 +111,8 @@ TEST(MaterialFileTest, BrokenFilesNameTheFileAndTheKey) {
       {"{\"shader\": \"Toon\", \"colors\": {\"_LightColor\": \"red\"}}", "\"colors\"/\"_LightColor\""},
       {"{\"shader\": \"Toon\", \"floats\": {\"_Glossiness\": \"high\"}}", "\"floats\"/\"_Glossiness\""},
       {"{\"shader\": \"Toon\", \"vectors\": {\"_Curvature\": [1]}}", "\"vectors\"/\"_Curvature\""},
-      {"{\"shader\": \"Toon\", \"textures\": {\"_MainTex\": \"Textures/Missing\"}}", "\"textures\"/\"_MainTex\""},
+      {"{\"shader\": \"Toon\", \"textures\": {\"_MainTex\": \"Textures/Missing\"}}",
+       "\"textures\"/\"_MainTex\""},
       {"{\"shader\": \"Toon\", \"blend\": \"Glass\"}", "\"blend\""},
       {"{\"shader\": \"Toon\", \"colour\": {}}", "unknown key \"colour\""},
   };
@@ -127,7 +129,8 @@ TEST(MaterialFileTest, BlendedMaterialsGoToTheTransparentQueueUnlessTold) {
   auto fade = Material::FromJson(R"({"shader": "Toon", "blend": "Alpha"})", "Fade.json", &err);
   ASSERT_NE(fade, nullptr) << err;
   EXPECT_EQ(fade->state.queue, RenderQueue::Transparent);
-  auto told = Material::FromJson(R"({"shader": "Toon", "blend": "Additive", "renderQueue": 2100})", "Told.json", &err);
+  auto told = Material::FromJson(R"({"shader": "Toon", "blend": "Additive", "renderQueue": 2100})",
+                                 "Told.json", &err);
   ASSERT_NE(told, nullptr) << err;
   EXPECT_EQ(told->state.queue, 2100);
   EXPECT_EQ(told->state.blend, BlendMode::Additive);
@@ -160,8 +163,8 @@ TEST(MaterialFileTest, TemplatesReferToMaterialsByPathAndReportMissingOnes) {
   EXPECT_EQ(o->GetComponent<MeshFilter>()->mesh->VertexCount(), Mesh::CreateSphere()->VertexCount());
 
   const Template* bad = TemplateLibrary::LoadFromText(
-      "Templates/Test/BadBall", R"({"name": "Ball", "components": [{"type": "MeshRenderer", "material": "Materials/Nope"}]})",
-      &err);
+      "Templates/Test/BadBall",
+      R"({"name": "Ball", "components": [{"type": "MeshRenderer", "material": "Materials/Nope"}]})", &err);
   EXPECT_EQ(bad, nullptr);
   EXPECT_NE(err.find("Materials/Nope"), std::string::npos) << err;
   EXPECT_NE(err.find("material"), std::string::npos) << err;

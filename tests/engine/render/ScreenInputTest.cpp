@@ -16,11 +16,16 @@ TEST(ScreenTest, SafeAreaOptionParsesOrFailsClearly) {
     SafeAreaInsets expect;
   };
   const Case cases[] = {
-      {"88,68", true, {88, 68, 0, 0}},   {"10,20,30,40", true, {10, 20, 30, 40}},
-      {"0,0", true, {0, 0, 0, 0}},       {"88", false, {}},
-      {"1,2,3", false, {}},              {"-5,10", false, {}},
-      {"a,b", false, {}},                {"10,", false, {}},
-      {"nan,1", false, {}},              {"", false, {}},
+      {"88,68", true, {88, 68, 0, 0}},
+      {"10,20,30,40", true, {10, 20, 30, 40}},
+      {"0,0", true, {0, 0, 0, 0}},
+      {"88", false, {}},
+      {"1,2,3", false, {}},
+      {"-5,10", false, {}},
+      {"a,b", false, {}},
+      {"10,", false, {}},
+      {"nan,1", false, {}},
+      {"", false, {}},
   };
   for (const Case& c : cases) {
     SafeAreaInsets out{7, 7, 7, 7};
@@ -104,11 +109,11 @@ TEST_F(InputTest, ScriptedStrokeDrivesPolledStateFrameByFrame) {
 TEST_F(InputTest, QueueAlwaysReadsAsWellFormedGestures) {
   ScriptedInput& s = input.UseScript();
   const float nan = std::nanf("");
-  s.Drag(1, {1, 1});        // drag with no down: dropped
-  s.Up(1, {1, 1});          // up with no down: dropped
+  s.Drag(1, {1, 1});  // drag with no down: dropped
+  s.Up(1, {1, 1});    // up with no down: dropped
   s.Down(1, {5, 5});
-  s.Down(1, {6, 6});        // second down: the first gesture ends first
-  s.Drag(1, {nan, 3});      // not a position: dropped
+  s.Down(1, {6, 6});    // second down: the first gesture ends first
+  s.Drag(1, {nan, 3});  // not a position: dropped
   s.Up(2, {7, 7});
   rt.Frames(1);
   std::vector<Kind> kinds;

@@ -29,7 +29,8 @@ TEST(RenderTemplateTest, ComponentsReadEveryDesignerField) {
        "alignment": "Right", "color": [1, 1, 1, 0.5]},
       {"type": "TrailRenderer", "time": 0.4, "startColor": "#FFFFFF80", "material": "Materials/Trail"},
       {"type": "SpriteRenderer", "sprite": null, "color": "#00FF00"}
-    ]})", &err);
+    ]})",
+                                                    &err);
   ASSERT_NE(t, nullptr) << err;
   SceneObject* o = Instantiate(rt.scene(), *t);
   auto* cam = o->GetComponent<Camera>();

@@ -16,13 +16,13 @@ TEST(Utf8Test, DecodesTextAndReplacesBrokenBytes) {
   };
   const Case cases[] = {
       {"Az", {'A', 'z'}},
-      {"\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},           // é €
-      {"\xF0\x9F\x8E\x89", {0x1F389}},                    // four bytes
-      {"a\xFFz", {'a', 0xFFFD, 'z'}},                     // not a lead byte
-      {"\xC3", {0xFFFD}},                                 // cut short
-      {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},            // bad continuation
-      {"\xC0\xAF", {0xFFFD}},                             // overlong
-      {"\xED\xA0\x80", {0xFFFD}},                         // surrogate
+      {"\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},  // é €
+      {"\xF0\x9F\x8E\x89", {0x1F389}},           // four bytes
+      {"a\xFFz", {'a', 0xFFFD, 'z'}},            // not a lead byte
+      {"\xC3", {0xFFFD}},                        // cut short
+      {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},   // bad continuation
+      {"\xC0\xAF", {0xFFFD}},                    // overlong
+      {"\xED\xA0\x80", {0xFFFD}},                // surrogate
   };
   for (const Case& c : cases) {
     std::vector<std::uint32_t> got;

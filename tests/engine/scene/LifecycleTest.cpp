@@ -60,7 +60,8 @@ TEST_F(LifecycleTest, TemplateWithChildrenAwakensEverythingBeforeAnyStart) {
       {"name": "A", "components": [{"type": "LifecycleRecorder"}],
        "children": [{"name": "A1", "components": [{"type": "LifecycleRecorder"}]}]},
       {"name": "B", "components": [{"type": "LifecycleRecorder"}]}
-    ]})", &err);
+    ]})",
+                                                    &err);
   ASSERT_NE(t, nullptr) << err;
   Instantiate(rt.scene(), *t);
   // Fields first for everyone, then Awake for everyone, then OnEnable for everyone.

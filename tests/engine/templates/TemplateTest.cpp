@@ -27,7 +27,9 @@ namespace {
 struct Spring {
   float stiffness = 1.0f;
   Vec2 anchor{0.0f};
-  static void Describe(Fields<Spring>& f) { f.Field("stiffness", &Spring::stiffness).Field("anchor", &Spring::anchor); }
+  static void Describe(Fields<Spring>& f) {
+    f.Field("stiffness", &Spring::stiffness).Field("anchor", &Spring::anchor);
+  }
 };
 
 class Probe : public Component {
@@ -123,20 +125,25 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverridesAtEveryLevel) {
       {"template": "T/Wheel", "name": "Front", "position": [1, 0]},
       {"template": "T/Wheel", "name": "Back", "position": [-1, 0],
        "overrides": {".": {"Probe": {"count": 2}}, "Hub": {"active": false, "Probe": {"count": 20}}}}]})");
-  const Template* t = Load("T/Train", R"({"name": "Train", "components": [{"type": "Probe", "count": 99}], "children": [
+  const Template* t =
+      Load("T/Train", R"({"name": "Train", "components": [{"type": "Probe", "count": 99}], "children": [
       {"template": "T/Cart", "overrides": {"Back/Hub": {"Probe": {"count": 30, "peer": "/Train"}}},
        "children": [{"name": "Extra"}]}]})");
   ASSERT_TRUE(t);
   SceneObject* train = Instantiate(rt.scene(), *t);
-  auto probe = [&](const char* path) { return train->GetTransform().Find(path)->GetObject()->GetComponent<Probe>(); };
+  auto probe = [&](const char* path) {
+    return train->GetTransform().Find(path)->GetObject()->GetComponent<Probe>();
+  };
   EXPECT_EQ(probe("Cart/Front")->count, 1);
   EXPECT_EQ(probe("Cart/Front/Hub")->count, 10);
   EXPECT_EQ(probe("Cart/Back")->count, 2);
   EXPECT_EQ(probe("Cart/Back")->label, "wheel") << "fields not overridden keep the template's value";
   EXPECT_EQ(probe("Cart/Back/Hub")->count, 30) << "the outermost override wins";
   EXPECT_FALSE(train->GetTransform().Find("Cart/Back/Hub")->GetObject()->ActiveSelf());
-  EXPECT_EQ(probe("Cart/Front/Hub")->peer.Get(), probe("Cart/Front")) << "the wheel's own path, not the cart's";
-  EXPECT_EQ(probe("Cart/Back/Hub")->peer.Get(), train->GetComponent<Probe>()) << "an override's path is the outer file's";
+  EXPECT_EQ(probe("Cart/Front/Hub")->peer.Get(), probe("Cart/Front"))
+      << "the wheel's own path, not the cart's";
+  EXPECT_EQ(probe("Cart/Back/Hub")->peer.Get(), train->GetComponent<Probe>())
+      << "an override's path is the outer file's";
   EXPECT_NE(train->GetTransform().Find("Cart/Extra"), nullptr);
   EXPECT_FLOAT_EQ(train->GetTransform().Find("Cart/Back")->Position().x, -1.0f);
 }
@@ -149,32 +156,43 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileTheObjectAndTheField) {
   };
   const Case cases[] = {
       {"malformed JSON", R"({"name": "A", )", {"T/Bad", "malformed JSON"}},
-      {"unknown component type", R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]})",
+      {"unknown component type",
+       R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]})",
        {"T/Bad", "A/B", "unknown component type \"Nope\""}},
-      {"unknown field", R"({"name": "A", "components": [{"type": "Probe", "cuont": 1}]})",
+      {"unknown field",
+       R"({"name": "A", "components": [{"type": "Probe", "cuont": 1}]})",
        {"T/Bad", "A", "Probe.cuont", "unknown field"}},
-      {"wrong value type", R"({"name": "A", "components": [{"type": "Probe", "count": "three"}]})",
+      {"wrong value type",
+       R"({"name": "A", "components": [{"type": "Probe", "count": "three"}]})",
        {"T/Bad", "A", "Probe.count", "expected an integer"}},
-      {"wrong type inside a list", R"({"name": "A", "components": [{"type": "Probe", "steps": [1, true]}]})",
+      {"wrong type inside a list",
+       R"({"name": "A", "components": [{"type": "Probe", "steps": [1, true]}]})",
        {"Probe.steps[1]", "expected an integer"}},
-      {"wrong type inside a struct", R"({"name": "A", "components": [{"type": "Probe", "spring": {"stiffness": "hard"}}]})",
+      {"wrong type inside a struct",
+       R"({"name": "A", "components": [{"type": "Probe", "spring": {"stiffness": "hard"}}]})",
        {"Probe.spring.stiffness", "expected a number"}},
-      {"unknown enum name", R"({"name": "A", "components": [{"type": "Probe", "mood": "Grumpy"}]})",
+      {"unknown enum name",
+       R"({"name": "A", "components": [{"type": "Probe", "mood": "Grumpy"}]})",
        {"Probe.mood", "Grumpy"}},
-      {"unresolved reference", R"({"name": "A", "components": [{"type": "Probe", "target": "Missing/Child"}]})",
+      {"unresolved reference",
+       R"({"name": "A", "components": [{"type": "Probe", "target": "Missing/Child"}]})",
        {"T/Bad", "A", "Probe", "\"Missing/Child\" does not resolve"}},
-      {"reference to the wrong type", R"({"name": "A", "components": [{"type": "Probe", "peer": "B"}], "children": [{"name": "B"}]})",
+      {"reference to the wrong type",
+       R"({"name": "A", "components": [{"type": "Probe", "peer": "B"}], "children": [{"name": "B"}]})",
        {"\"B\" does not resolve", "no "}},
-      {"missing nested template", R"({"name": "A", "children": [{"template": "T/DoesNotExist"}]})",
+      {"missing nested template",
+       R"({"name": "A", "children": [{"template": "T/DoesNotExist"}]})",
        {"T/Bad", "cannot load \"T/DoesNotExist\""}},
       {"unknown layer", R"({"name": "A", "layer": "NoSuchLayer"})", {"layer", "NoSuchLayer"}},
-      {"override of a missing object", R"({"name": "A", "children": [{"template": "T/Leaf", "overrides": {"Nope": {}}}]})",
+      {"override of a missing object",
+       R"({"name": "A", "children": [{"template": "T/Leaf", "overrides": {"Nope": {}}}]})",
        {"overrides \"Nope\"", "no such object"}},
   };
   Load("T/Leaf", R"({"name": "Leaf"})");
   for (const Case& c : cases) {
     std::string err = LoadError("T/Bad", c.json);
-    for (const std::string& e : c.expected) EXPECT_NE(err.find(e), std::string::npos) << c.what << ": " << err;
+    for (const std::string& e : c.expected)
+      EXPECT_NE(err.find(e), std::string::npos) << c.what << ": " << err;
   }
 }
 

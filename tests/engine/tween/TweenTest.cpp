@@ -45,8 +45,8 @@ TEST(EaseTest, EveryCurveStartsAtZeroAndEndsAtOne) {
     Ease ease;
     float t, expected;
   } cases[] = {
-      {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::Linear, 0.3f, 0.3f},        {Ease::InQuad, 0.5f, 0.25f},    {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InCubic, 0.5f, 0.125f},  {Ease::OutCubic, 0.5f, 0.875f},
       {Ease::InSine, 0.5f, 0.29289322f}, {Ease::InOutSine, 0.5f, 0.5f},  {Ease::InOutCirc, 0.5f, 0.5f},
       {Ease::OutCirc, 0.5f, 0.8660254f}, {Ease::InExpo, 0.5f, 0.03125f}, {Ease::OutBounce, 0.5f, 0.765625f},
   };
@@ -184,12 +184,13 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensQuietly) {
   SceneObject* a = Make("Doomed");
   SceneObject* b = Make("Survivor");
   int callbacks = 0;
-  Tween t = Tweens::Move(T(a), Vec3(5, 0, 0), 1.0f).OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
+  Tween t =
+      Tweens::Move(T(a), Vec3(5, 0, 0), 1.0f).OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
   bool afterDestroy = false;
   Sequence s = Tweens::NewSequence();
-  s.Append(Tweens::LocalMoveX(T(a), 3.0f, 0.5f)).Join(Tweens::LocalMoveY(T(b), 3.0f, 0.5f)).AppendCallback([&] {
-    afterDestroy = true;
-  });
+  s.Append(Tweens::LocalMoveX(T(a), 3.0f, 0.5f))
+      .Join(Tweens::LocalMoveY(T(b), 3.0f, 0.5f))
+      .AppendCallback([&] { afterDestroy = true; });
   rt.Frames(15);
   Destroy(a);
   rt.Frames(60);
@@ -251,9 +252,9 @@ TEST_F(TweenTest, UnscaledTweensIgnoreTheTimeScale) {
 TEST_F(TweenTest, KillCompleteAndCallbackOrder) {
   SceneObject* a = Make();
   std::vector<std::string> log;
-  Tween t = Tweens::LocalMoveZ(T(a), 4.0f, 1.0f)
-                .OnComplete([&] { log.push_back("complete"); })
-                .OnKill([&] { log.push_back("kill"); });
+  Tween t = Tweens::LocalMoveZ(T(a), 4.0f, 1.0f).OnComplete([&] { log.push_back("complete"); }).OnKill([&] {
+    log.push_back("kill");
+  });
   rt.Frames(6);
   t.Kill(true);
   EXPECT_EQ(log, (std::vector<std::string>{"complete", "kill"}));

@@ -24,15 +24,18 @@ class EventRoutingTest : public ::testing::Test {
     canvas = test::MakeCanvas(s, {1080, 1920});
     RectTransform* bg = test::MakeRect(s, canvas, "Background", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     bg->GetObject()->AddComponent<Image>()->raycastTarget = false;
-    RectTransform* panelRt = test::MakeRect(s, canvas, "Panel", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {600, 600});
+    RectTransform* panelRt =
+        test::MakeRect(s, canvas, "Panel", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {600, 600});
     panel = panelRt->GetObject();
     panel->AddComponent<Image>();
     a = MakeButton(panel, "A", {50, 50}, {300, 200});
     b = MakeButton(panel, "B", {250, 150}, {300, 200});  // overlaps A's right part
-    RectTransform* label = test::MakeRect(s, b->GetObject(), "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* label =
+        test::MakeRect(s, b->GetObject(), "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     label->GetObject()->AddComponent<Text>()->text = "B";
     es = &EventSystem::Of(s);
-    es->World().PointerDown.Subscribe([this](const PointerEventData& e) { world.push_back("down " + Where(e)); });
+    es->World().PointerDown.Subscribe(
+        [this](const PointerEventData& e) { world.push_back("down " + Where(e)); });
     es->World().Drag.Subscribe([this](const PointerEventData& e) { world.push_back("drag " + Where(e)); });
     es->World().PointerUp.Subscribe([this](const PointerEventData& e) { world.push_back("up " + Where(e)); });
     es->World().Click.Subscribe([this](const PointerEventData& e) { world.push_back("click " + Where(e)); });
@@ -132,7 +135,8 @@ TEST_F(EventRoutingTest, CanvasGroupsActivationAndInteractivity) {
   // A second canvas with a higher sorting order is on top of the first.
   SceneObject* over = test::MakeCanvas(rt.scene(), {1080, 1920}, 0.0f, "Popup");
   over->GetComponent<Canvas>()->sortingOrder = 10;
-  RectTransform* blocker = test::MakeRect(rt.scene(), over, "Blocker", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* blocker =
+      test::MakeRect(rt.scene(), over, "Blocker", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto* close = blocker->GetObject()->AddComponent<Button>();
   blocker->GetObject()->AddComponent<Image>()->color = Color::Clear();
   int closed = 0;
@@ -158,7 +162,8 @@ TEST_F(EventRoutingTest, ScrollViewDragTakesOverFromAButtonInIt) {
   scroll->content = content;
   std::vector<Button*> rows;
   for (int i = 0; i < 10; ++i) {
-    RectTransform* r = test::MakeRect(s, content->GetObject(), "Row", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {400, 100});
+    RectTransform* r =
+        test::MakeRect(s, content->GetObject(), "Row", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {400, 100});
     r->GetObject()->AddComponent<Image>();
     auto* btn = r->GetObject()->AddComponent<Button>();
     btn->onClick.Subscribe([this, i] { clicks.push_back("row" + std::to_string(i)); });
@@ -204,7 +209,8 @@ TEST_F(EventRoutingTest, SlidersTogglesAndNumberFields) {
   Scene& s = rt.scene();
   RectTransform* sr = test::MakeRect(s, canvas, "Slider", {0, 0}, {0, 0}, {0, 0}, {0, 1500}, {500, 50});
   sr->GetObject()->AddComponent<Image>();
-  RectTransform* fill = test::MakeRect(s, sr->GetObject(), "Fill", {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* fill =
+      test::MakeRect(s, sr->GetObject(), "Fill", {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto* slider = sr->GetObject()->AddComponent<Slider>();
   slider->minValue = 1;
   slider->maxValue = 11;
@@ -226,7 +232,8 @@ TEST_F(EventRoutingTest, SlidersTogglesAndNumberFields) {
 
   RectTransform* tr = test::MakeRect(s, canvas, "Toggle", {0, 0}, {0, 0}, {0, 0}, {800, 1500}, {100, 100});
   tr->GetObject()->AddComponent<Image>();
-  RectTransform* check = test::MakeRect(s, tr->GetObject(), "Check", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* check =
+      test::MakeRect(s, tr->GetObject(), "Check", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto* mark = check->GetObject()->AddComponent<Image>();
   auto* toggle = tr->GetObject()->AddComponent<Toggle>();
   toggle->graphic = mark;
@@ -242,7 +249,8 @@ TEST_F(EventRoutingTest, SlidersTogglesAndNumberFields) {
 
   RectTransform* fr = test::MakeRect(s, canvas, "Level", {0, 0}, {0, 0}, {0, 0}, {800, 1200}, {200, 80});
   fr->GetObject()->AddComponent<Image>();
-  RectTransform* lr = test::MakeRect(s, fr->GetObject(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* lr =
+      test::MakeRect(s, fr->GetObject(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto* text = lr->GetObject()->AddComponent<Text>();
   auto* field = fr->GetObject()->AddComponent<InputField>();
   field->textComponent = text;

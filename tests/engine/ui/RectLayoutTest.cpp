@@ -37,20 +37,23 @@ TEST(RectTransformTest, AnchorsAndPivotsGiveTheExpectedScreenRectangles) {
     const std::string tag = std::to_string(int(sc.size.x)) + "x" + std::to_string(int(sc.size.y));
 
     // Top-left corner, pivot at its top-left.
-    RectTransform* corner = test::MakeRect(s, canvasObj, "Corner", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100});
+    RectTransform* corner =
+        test::MakeRect(s, canvasObj, "Corner", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {200, 100});
     ExpectRect(corner->ScreenBounds(), 20 * k, (H - 130) * k, 200 * k, 100 * k, tag + " corner");
     // A bar along the bottom, 20 units in from each side.
     RectTransform* bar = test::MakeRect(s, canvasObj, "Bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-40, 150});
     ExpectRect(bar->ScreenBounds(), 20 * k, 10 * k, (W - 40) * k, 150 * k, tag + " bar");
     // A child centred in the bar, pivot at its right edge, scaled twice.
-    RectTransform* icon = test::MakeRect(s, bar->GetObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f},
-                                         {0, 0}, {50, 40});
+    RectTransform* icon =
+        test::MakeRect(s, bar->GetObject(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {0, 0}, {50, 40});
     icon->GetTransform().SetLocalScale(Vec3(2, 2, 1));
     ExpectRect(icon->ScreenBounds(), (W / 2 - 100) * k, (10 + 75 - 40) * k, 100 * k, 80 * k, tag + " icon");
     EXPECT_NEAR(icon->ScreenPosition().x, (W / 2) * k, 1e-3f);
     // A panel stretched over the right half, inset by its size delta, turned 90 degrees.
-    RectTransform* half = test::MakeRect(s, canvasObj, "Half", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200});
-    ExpectRect(half->ScreenBounds(), (W / 2 + 50) * k, 100 * k, (W / 2 - 100) * k, (H - 200) * k, tag + " half");
+    RectTransform* half =
+        test::MakeRect(s, canvasObj, "Half", {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200});
+    ExpectRect(half->ScreenBounds(), (W / 2 + 50) * k, 100 * k, (W / 2 - 100) * k, (H - 200) * k,
+               tag + " half");
     half->GetTransform().SetLocalEulerAngles(Vec3(0, 0, 90));
     const Vec2 c = half->ScreenBounds().Center();
     ExpectRect(half->ScreenBounds(), c.x - (H - 200) * k / 2, c.y - (W / 2 - 100) * k / 2, (H - 200) * k,
@@ -71,12 +74,15 @@ TEST(RectTransformTest, ScaleFactorBlendsWidthAndHeight) {
     Vec2 screen;
     float match, expected;
   } cases[] = {
-      {{540, 960}, 0.0f, 0.5f}, {{540, 1170}, 1.0f, 1170.0f / 1920.0f}, {{1080, 2400}, 0.5f, std::sqrt(2400.0f / 1920.0f)},
+      {{540, 960}, 0.0f, 0.5f},
+      {{540, 1170}, 1.0f, 1170.0f / 1920.0f},
+      {{1080, 2400}, 0.5f, std::sqrt(2400.0f / 1920.0f)},
       {{1536, 2048}, 0.0f, 1536.0f / 1080.0f},
   };
   for (const Case& c : cases) {
     SceneObject* o = test::MakeCanvas(rt.scene(), c.screen, c.match);
-    EXPECT_NEAR(o->GetComponent<Canvas>()->ScaleFactor(), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y;
+    EXPECT_NEAR(o->GetComponent<Canvas>()->ScaleFactor(), c.expected, 1e-5f)
+        << c.screen.x << "x" << c.screen.y;
   }
   SceneObject* o = test::MakeCanvas(rt.scene(), {1000, 2000});
   Canvas* cv = o->GetComponent<Canvas>();
@@ -104,10 +110,12 @@ TEST(LayoutTest, ListsAndGridsPlaceTheirChildren) {
   v->childForceExpandWidth = true;
   v->fitContent = true;
   RectTransform* items[3];
-  for (int i = 0; i < 3; ++i) items[i] = test::MakeRect(s, col->GetObject(), "Row", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                        {0.5f, 0.5f}, {0, 0}, {50, 100.0f + 10 * i});
-  SceneObject* hidden = test::MakeRect(s, col->GetObject(), "Hidden", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                       {0, 0}, {50, 999})->GetObject();
+  for (int i = 0; i < 3; ++i)
+    items[i] = test::MakeRect(s, col->GetObject(), "Row", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                              {50, 100.0f + 10 * i});
+  SceneObject* hidden = test::MakeRect(s, col->GetObject(), "Hidden", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                       {0.5f, 0.5f}, {0, 0}, {50, 999})
+                            ->GetObject();
   hidden->SetActive(false);
   canvas->UpdateLayout();
   const float top = 1920;
@@ -140,7 +148,8 @@ TEST(LayoutTest, ListsAndGridsPlaceTheirChildren) {
   g->childAlignment = Text::Anchor::UpperCenter;
   RectTransform* tiles[7];
   for (int i = 0; i < 7; ++i)
-    tiles[i] = test::MakeRect(s, grid->GetObject(), "Tile", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
+    tiles[i] = test::MakeRect(s, grid->GetObject(), "Tile", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                              {1, 1});
   canvas->UpdateLayout();
   int cols = 0, rows = 0;
   g->GridSize(7, cols, rows);
@@ -169,7 +178,8 @@ TEST(LayoutTest, TextRowsTakeTheHeightTheirLinesNeed) {
   v->childForceExpandWidth = true;
   v->fitContent = true;
   Text* texts[2];
-  const char* words[2] = {"One line", "Many words that cannot fit on one line of six hundred units at this size"};
+  const char* words[2] = {"One line",
+                          "Many words that cannot fit on one line of six hundred units at this size"};
   for (int i = 0; i < 2; ++i) {
     RectTransform* r = test::MakeRect(s, col->GetObject(), "Row", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {600, 10});
     texts[i] = r->GetObject()->AddComponent<Text>();
@@ -187,8 +197,8 @@ TEST(LayoutTest, TextRowsTakeTheHeightTheirLinesNeed) {
 
 TEST(RichTextTest, BoldAndColourTagsBecomeRuns) {
   std::vector<Text::Run> runs;
-  ui::ParseRichText("Get <b>3</b> <color=#FF0000>red <b>stars</b></color> now <i>x</i> <color=bogus>", Color(1, 1, 1, 0.5f),
-                    runs);
+  ui::ParseRichText("Get <b>3</b> <color=#FF0000>red <b>stars</b></color> now <i>x</i> <color=bogus>",
+                    Color(1, 1, 1, 0.5f), runs);
   ASSERT_EQ(runs.size(), 6u);
   EXPECT_EQ(runs[0].text, "Get ");
   EXPECT_TRUE(runs[1].bold);
@@ -214,7 +224,8 @@ TEST(UiDataTest, PanelFromATemplate) {
         {"type": "Button", "targetGraphic": "."}],
       "children": [{"name": "Label", "components": [{"type": "RectTransform"},
         {"type": "Text", "text": "<b>Play</b>", "alignment": "MiddleCenter", "fontSize": 56}]}]}]
-  })", &err);
+  })",
+                                                    &err);
   ASSERT_NE(t, nullptr) << err;
   SceneObject* root = Instantiate(rt.scene(), *t);
   root->GetComponent<Canvas>()->SetScreen({1080, 1920}, UiRect{0, 0, 1080, 1920});

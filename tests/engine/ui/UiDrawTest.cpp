@@ -33,7 +33,8 @@ class UiDrawTest : public ::testing::Test {
  protected:
   void SetUp() override { canvas = test::MakeCanvas(rt.scene(), {1080, 1920}); }
   Image* MakeImage(const char* name, Vec2 pos, Vec2 size, SceneObject* parent = nullptr) {
-    RectTransform* r = test::MakeRect(rt.scene(), parent ? parent : canvas, name, {0, 0}, {0, 0}, {0, 0}, pos, size);
+    RectTransform* r =
+        test::MakeRect(rt.scene(), parent ? parent : canvas, name, {0, 0}, {0, 0}, {0, 0}, pos, size);
     return r->GetObject()->AddComponent<Image>();
   }
   DrawList2D& Draw() {
@@ -73,7 +74,8 @@ TEST_F(UiDrawTest, ImagesFillMaskAndTint) {
   EXPECT_EQ(v[4].color, PackColor(Color(1, 0, 0, 1)));
 
   // A mask clips its children into their own command; a pressed button darkens its image.
-  RectTransform* view = test::MakeRect(rt.scene(), canvas, "View", {0, 0}, {0, 0}, {0, 0}, {0, 1000}, {300, 300});
+  RectTransform* view =
+      test::MakeRect(rt.scene(), canvas, "View", {0, 0}, {0, 0}, {0, 0}, {0, 1000}, {300, 300});
   view->GetObject()->AddComponent<RectMask>();
   Image* inside = MakeImage("Inside", {-50, 0}, {100, 100}, view->GetObject());
   auto* button = inside->GetObject()->AddComponent<Button>();
@@ -96,7 +98,8 @@ TEST_F(UiDrawTest, ImagesFillMaskAndTint) {
 }
 
 TEST_F(UiDrawTest, TextDrawsOneQuadPerGlyphInItsRunColours) {
-  RectTransform* r = test::MakeRect(rt.scene(), canvas, "Label", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {800, 200});
+  RectTransform* r =
+      test::MakeRect(rt.scene(), canvas, "Label", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {800, 200});
   auto* text = r->GetObject()->AddComponent<Text>();
   text->text = "Hi <color=#00FF00>you</color> <b>x</b>";
   text->fontSize = 60;
@@ -135,7 +138,8 @@ TEST_F(UiDrawTest, UiTweensAndClipsDriveUiProperties) {
   EXPECT_EQ(Tweens::ActiveCount(), 0);
 
   // Animator clips reach UI properties by name.
-  RectTransform* panel = test::MakeRect(rt.scene(), canvas, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform* panel =
+      test::MakeRect(rt.scene(), canvas, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto* pg = panel->GetObject()->AddComponent<CanvasGroup>();
   auto* anim = panel->GetObject()->AddComponent<Animator>();
   std::string err;

@@ -18,8 +18,8 @@ inline SceneObject* MakeCanvas(Scene& s, Vec2 screen, float match = 0.0f, const 
   return o;
 }
 
-inline RectTransform* MakeRect(Scene& s, SceneObject* parent, const char* name, Vec2 anchorMin, Vec2 anchorMax,
-                               Vec2 pivot, Vec2 pos, Vec2 size) {
+inline RectTransform* MakeRect(Scene& s, SceneObject* parent, const char* name, Vec2 anchorMin,
+                               Vec2 anchorMax, Vec2 pivot, Vec2 pos, Vec2 size) {
   SceneObject* o = s.CreateObject(name, &parent->GetTransform());
   auto* rt = o->AddComponent<RectTransform>();
   rt->anchorMin = anchorMin;

@@ -43,8 +43,8 @@ TEST(BallLayers, RecognisesBallsByLayer) {
   };
   for (const Case& c : {Case{"SmallBall0", true, true, false}, Case{"SmallBall1", true, true, false},
                         Case{"IgnoringBalls", true, false, true}, Case{"IgnoringBalls2", true, false, true},
-                        Case{"BallNotCollidingWithBalls", true, true, false}, Case{"Border", false, false, false},
-                        Case{"Default", false, false, false}}) {
+                        Case{"BallNotCollidingWithBalls", true, true, false},
+                        Case{"Border", false, false, false}, Case{"Default", false, false, false}}) {
     SceneObject* o = world.scene().CreateObject(c.layer);
     o->SetLayer(Layers::NameToLayer(c.layer));
     EXPECT_EQ(BallLayersUtil::HasBallLayer(*o), c.ball) << c.layer;
@@ -72,8 +72,10 @@ TEST(BallLayers, CollisionMatrixMeetsWhatTheBallsRelyOn) {
     EXPECT_FALSE(collide("BallNotCollidingWithBalls", ball)) << ball;
   for (const char* ordinary : {"SmallBall0", "SmallBall1"})
     for (const char* bubble : {"IgnoringBalls", "IgnoringBalls2"}) EXPECT_FALSE(collide(ordinary, bubble));
-  for (const char* ball : {"SmallBall0", "SmallBall1", "IgnoringBalls", "IgnoringBalls2", "BallNotCollidingWithBalls"})
-    for (const char* solid : {"Default", "Border", "Anchor", "ObstacleCriticalCollider", "Bomb", "Rocket", "LassoElement"})
+  for (const char* ball :
+       {"SmallBall0", "SmallBall1", "IgnoringBalls", "IgnoringBalls2", "BallNotCollidingWithBalls"})
+    for (const char* solid :
+         {"Default", "Border", "Anchor", "ObstacleCriticalCollider", "Bomb", "Rocket", "LassoElement"})
       EXPECT_TRUE(collide(ball, solid)) << ball << " / " << solid;
   EXPECT_TRUE(collide("SmallBall0", "SmallBall1"));
 }

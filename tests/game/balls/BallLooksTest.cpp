@@ -60,22 +60,24 @@ TEST(BallStyles, BrokenCataloguesAreRefusedWithTheirPlace) {
     const char* text;
     const char* message;
   };
-  for (const Case& c : {
-           Case{"{", "not valid JSON"},
-           Case{R"({"styles": 3})", "\"styles\""},
-           Case{R"({"styles": [{"kind": "Plain", "id": 0}]})", "styles[0]: \"kind\""},
-           Case{R"({"styles": [{"kind": "Colored", "id": 0}]})", "styles[0].colorMaterial"},
-           Case{R"({"styles": [{"kind": "Colored", "id": 0, "colorMaterial": "Materials/Balls/Red", "tint": 1}]})",
-                "styles[0].tint: unknown field"},
-           Case{R"({"styles": [{"kind": "Colored", "id": 0, "colorMaterial": "Materials/Balls/Nope"}]})",
-                "styles[0].colorMaterial"},
-           Case{R"({"styles": [{"kind": "Colored", "id": 2, "colorMaterial": "Materials/Balls/Red"},
+  for (
+      const Case& c : {
+          Case{"{", "not valid JSON"},
+          Case{R"({"styles": 3})", "\"styles\""},
+          Case{R"({"styles": [{"kind": "Plain", "id": 0}]})", "styles[0]: \"kind\""},
+          Case{R"({"styles": [{"kind": "Colored", "id": 0}]})", "styles[0].colorMaterial"},
+          Case{
+              R"({"styles": [{"kind": "Colored", "id": 0, "colorMaterial": "Materials/Balls/Red", "tint": 1}]})",
+              "styles[0].tint: unknown field"},
+          Case{R"({"styles": [{"kind": "Colored", "id": 0, "colorMaterial": "Materials/Balls/Nope"}]})",
+               "styles[0].colorMaterial"},
+          Case{R"({"styles": [{"kind": "Colored", "id": 2, "colorMaterial": "Materials/Balls/Red"},
                               {"kind": "Colored", "id": 2, "colorMaterial": "Materials/Balls/Blue"}]})",
-                "styles[1].id: 2 is already used by styles[0]"},
-           Case{R"({"styles": [{"kind": "Textured", "id": 0, "instancingVariant": "Shiny",
+               "styles[1].id: 2 is already used by styles[0]"},
+          Case{R"({"styles": [{"kind": "Textured", "id": 0, "instancingVariant": "Shiny",
                                 "textureMaterial": "Materials/Balls/Red"}]})",
-                "styles[0].instancingVariant"},
-       }) {
+               "styles[0].instancingVariant"},
+      }) {
     std::vector<std::unique_ptr<SmallBallStyle>> out;
     std::string error;
     EXPECT_FALSE(BallStyleCatalog::Parse(c.text, "Configuration/Test.json", out, &error)) << c.text;
@@ -91,7 +93,8 @@ TEST(BallStyles, ColourStyleWithAnAlternativeShowsEachOnAboutHalf) {
   ASSERT_NE(candy.colorMaterialAlternative, nullptr);
   Random::InitState(21);
   int alternative = 0;
-  for (int i = 0; i < 2000; ++i) alternative += candy.ObtainMaterial() == candy.colorMaterialAlternative ? 1 : 0;
+  for (int i = 0; i < 2000; ++i)
+    alternative += candy.ObtainMaterial() == candy.colorMaterialAlternative ? 1 : 0;
   EXPECT_GT(alternative, 900);
   EXPECT_LT(alternative, 1100);
 }
@@ -189,9 +192,10 @@ TEST(BallStyles, TexturedStyleFillsTheVariantsPropertiesAndRefusesOthers) {
   EXPECT_EQ(ball->GetMeshFilter()->SharedMesh(), textured.mesh);
   EXPECT_EQ(ball->GetMeshRenderer()->SharedMaterial(), textured.textureMaterial);
   EXPECT_TRUE(Near(ball->GetTrail()->GetTrailRenderer()->startColor, textured.mainColor));
-  EXPECT_THROW(BallsMaterialManager::SetPropertiesForRenderer(*ball->GetMeshRenderer(), *textured.textureMaterial,
-                                                              static_cast<BallInstancingVariant>(2)),
-               std::out_of_range);
+  EXPECT_THROW(
+      BallsMaterialManager::SetPropertiesForRenderer(*ball->GetMeshRenderer(), *textured.textureMaterial,
+                                                     static_cast<BallInstancingVariant>(2)),
+      std::out_of_range);
 }
 
 TEST(BallStyles, BurnColoursReplaceTheBlock) {

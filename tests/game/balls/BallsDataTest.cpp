@@ -29,10 +29,12 @@ TEST(BallsData, ShippedFilesLoad) {
   }
   // The shipped group templates hold the counts their names promise.
   for (int n : {20, 25, 30})
-    EXPECT_EQ(BallsManager::CountBallsInTemplate(test::LoadTemplate("Templates/Balls/Groups/Burst" + std::to_string(n))),
+    EXPECT_EQ(BallsManager::CountBallsInTemplate(
+                  test::LoadTemplate("Templates/Balls/Groups/Burst" + std::to_string(n))),
               n);
   for (int n : {10, 20, 40})
-    EXPECT_EQ(BallsManager::CountBallsInTemplate(test::LoadTemplate("Templates/Balls/Groups/Border" + std::to_string(n))),
+    EXPECT_EQ(BallsManager::CountBallsInTemplate(
+                  test::LoadTemplate("Templates/Balls/Groups/Border" + std::to_string(n))),
               n);
 }
 

@@ -23,7 +23,8 @@ std::string GroupText(int n) {
         R"({}{{"name": "B{}", "layer": "SmallBall1", "position": [{}, 0, 1], "components": [
           {{"type": "Body2D"}}, {{"type": "CircleCollider2D"}}, {{"type": "SmallBall"}}]}})",
         i ? "," : "", i, i * 1.1);
-  return fmt::format(R"({{"name": "G{}", "components": [{{"type": "BallsGroup"}}], "children": [{}]}})", n, children);
+  return fmt::format(R"({{"name": "G{}", "components": [{{"type": "BallsGroup"}}], "children": [{}]}})", n,
+                     children);
 }
 
 const Template& Group(int n) {
@@ -146,9 +147,11 @@ TEST_F(BorderFill, SpawnPointFollowsTheEntrySideAndTheMidLevelStart) {
     EXPECT_EQ(group->Position(), c.expected);
   }
   LogCapture log;
-  world.balls->InstantiateBallsForBorderPart(5, &root->GetTransform(), chunk, BorderChunkOutput::Custom, false);
+  world.balls->InstantiateBallsForBorderPart(5, &root->GetTransform(), chunk, BorderChunkOutput::Custom,
+                                             false);
   EXPECT_TRUE(log.Contains("Unexpected custom output in a middle chunk", LogLevel::Error));
-  EXPECT_EQ(root->GetTransform().GetChild(root->GetTransform().ChildCount() - 1)->Position(), Vec3(0, -18, 0));
+  EXPECT_EQ(root->GetTransform().GetChild(root->GetTransform().ChildCount() - 1)->Position(),
+            Vec3(0, -18, 0));
 }
 
 TEST_F(BorderFill, BallsGetRandomLayersDepthsAndRestingScales) {
@@ -189,7 +192,8 @@ TEST(BallsManagerDestroy, ByObjectByBallAndOfStrangers) {
 TEST(BallsManagerDestroy, BallsGoingWithTheirParentLeaveTheLists) {
   BallsWorld world;
   SceneObject* root = world.scene().CreateObject("Root");
-  world.balls->CreateBallsOnBigBallExplosion(&root->GetTransform(), Vec3(0), 30, BallsManager::ObtainSelectedBallStyles());
+  world.balls->CreateBallsOnBigBallExplosion(&root->GetTransform(), Vec3(0), 30,
+                                             BallsManager::ObtainSelectedBallStyles());
   ASSERT_EQ(world.balls->GetActiveBallsAmount(), 30);
   Destroy(root);
   world.Frames(1);
@@ -212,7 +216,8 @@ TEST(BallsManagerStyles, FreshInstallSelectsTheDefaultSkins) {
   BallsWorld world;
   const auto selected = BallsManager::ObtainSelectedBallStyles();
   ASSERT_FALSE(selected.empty());
-  for (const SmallBallStyle* s : selected) EXPECT_EQ(s->unlockType, SmallBallStyle::UnlockType::UnlockedByDefault);
+  for (const SmallBallStyle* s : selected)
+    EXPECT_EQ(s->unlockType, SmallBallStyle::UnlockType::UnlockedByDefault);
 }
 
 TEST(BallsManagerCreate, SingleBallTemplateOverrideAndCopy) {
@@ -221,7 +226,8 @@ TEST(BallsManagerCreate, SingleBallTemplateOverrideAndCopy) {
   SmallBall* one = world.balls->CreateBall(&parent->GetTransform());
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->GetTransform().Parent(), &parent->GetTransform());
-  SmallBall* two = world.balls->CreateBall(test::LoadTemplate("Templates/Balls/SmallBall"), nullptr, Vec3(4, 5, 0));
+  SmallBall* two =
+      world.balls->CreateBall(test::LoadTemplate("Templates/Balls/SmallBall"), nullptr, Vec3(4, 5, 0));
   ASSERT_NE(two, nullptr);
   EXPECT_EQ(two->GetTransform().Position(), Vec3(4, 5, 0));
   one->Init(world.looks->GetSmallBallStyles()[3], BallLayersUtil::ObtainOnlyBallLayers()[1]);

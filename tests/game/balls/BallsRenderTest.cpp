@@ -80,15 +80,16 @@ TEST_F(BallsRender, BurstOfBigBallsIntoManySkinsWakingGreyBalls) {
       for (int i = 0; i < 6 - row; ++i) {
         const float x = side * (1.6f + i * 0.86f + row * 0.43f);
         const float y = -3.8f + row * 0.75f + (side * x - 1.6f) * 0.14f;
-        world.MakeBall(Vec3(x, y, 0), SmallBall::BallState::Inactive, skins[(i + row) % skins.size()])->SetBallScale(0.85f);
+        world.MakeBall(Vec3(x, y, 0), SmallBall::BallState::Inactive, skins[(i + row) % skins.size()])
+            ->SetBallScale(0.85f);
       }
 
   BigBall::SmallBallsCapacity = 45;
   SceneObject* level = world.scene().CreateObject("Level");
   std::vector<BigBall*> bigs;
   for (Vec3 p : {Vec3(-3.2f, 7.0f, 0), Vec3(3.2f, 7.0f, 0), Vec3(0, 8.6f, 0)}) {
-    SceneObject* o = Instantiate(world.scene(), test::LoadTemplate("Templates/Balls/BigBall"), p, Quat(1, 0, 0, 0),
-                                 &level->GetTransform());
+    SceneObject* o = Instantiate(world.scene(), test::LoadTemplate("Templates/Balls/BigBall"), p,
+                                 Quat(1, 0, 0, 0), &level->GetTransform());
     o->GetComponent<Body2D>()->SetBodyType(BodyType2D::Kinematic);
     o->GetTransform().SetLocalScale(Vec3(2.6f));
     bigs.push_back(o->GetComponent<BigBall>());
@@ -102,7 +103,8 @@ TEST_F(BallsRender, BurstOfBigBallsIntoManySkinsWakingGreyBalls) {
 
   int grey = 0, waking = 0;
   for (SmallBall* b : world.balls->GetInactiveBalls()) grey += 1, (void)b;
-  for (SmallBall* b : world.balls->GetActiveBalls()) waking += b->GetState() == SmallBall::BallState::Activating;
+  for (SmallBall* b : world.balls->GetActiveBalls())
+    waking += b->GetState() == SmallBall::BallState::Activating;
   test::DrawOneFrame(*window, world.rt.runtime);
   const char* out = std::getenv("CUPFALL_BALLS_PNG");
   const std::string file = out ? out : ::testing::TempDir() + "cupfall_balls.png";

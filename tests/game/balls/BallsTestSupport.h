@@ -8,11 +8,11 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/math/Random.h"
-#include "engine/scene/Layers.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/scene/Layers.h"
 #include "engine/templates/Template.h"
 #include "engine/tween/Tween.h"
 #include "game/GameTypes.h"
@@ -61,7 +61,8 @@ struct BallsWorld {
     BallsManager::SetSelectedBallStylesSource(nullptr);
 
     Scene& s = rt.scene();
-    looks = Instantiate(s, LoadTemplate("Templates/Balls/BallsMaterialManager"))->GetComponent<BallsMaterialManager>();
+    looks = Instantiate(s, LoadTemplate("Templates/Balls/BallsMaterialManager"))
+                ->GetComponent<BallsMaterialManager>();
     balls = Instantiate(s, LoadTemplate("Templates/Balls/BallsManager"))->GetComponent<BallsManager>();
     s.CreateObject("Physics")->AddComponent<PhysicsStepper>();
     if (withGameManager) {
@@ -88,7 +89,7 @@ struct BallsWorld {
   SmallBall* MakeBall(Vec3 pos, SmallBall::BallState state = SmallBall::BallState::Active,
                       const SmallBallStyle* style = nullptr) {
     const char* path = state == SmallBall::BallState::Inactive ? "Templates/Balls/SmallBallInactive"
-                                                                : "Templates/Balls/SmallBall";
+                                                               : "Templates/Balls/SmallBall";
     SceneObject* o = Instantiate(scene(), LoadTemplate(path), pos, Quat(1, 0, 0, 0));
     SmallBall* b = o->GetComponent<SmallBall>();
     b->Init(style ? style : looks->GetSmallBallStyles().front());

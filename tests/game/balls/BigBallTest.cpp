@@ -26,8 +26,8 @@ class BigBalls : public ::testing::Test {
     level = world.scene().CreateObject("Level");
   }
   BigBall* MakeBigBall(Vec3 pos) {
-    SceneObject* o = Instantiate(world.scene(), test::LoadTemplate("Templates/Balls/BigBall"), pos, Quat(1, 0, 0, 0),
-                                 &level->GetTransform());
+    SceneObject* o = Instantiate(world.scene(), test::LoadTemplate("Templates/Balls/BigBall"), pos,
+                                 Quat(1, 0, 0, 0), &level->GetTransform());
     o->GetComponent<Body2D>()->SetGravityScale(0.0f);
     return o->GetComponent<BigBall>();
   }
@@ -198,11 +198,12 @@ TEST_F(BigInactive, ColourBlendsFromGreyToTheActivatorsColourDuringTheSwell) {
 TEST_F(BigInactive, InactiveGroupRegistersItsBallsAsWaiting) {
   std::string children;
   for (int i = 0; i < 6; ++i)
-    children += std::string(i ? "," : "") + R"({"template": "Templates/Balls/SmallBallInactive", "position": [)" +
+    children += std::string(i ? "," : "") +
+                R"({"template": "Templates/Balls/SmallBallInactive", "position": [)" +
                 std::to_string(i * 1.05) + ", 0]}";
   const Template& t = test::TemplateFromText(
-      "Tests/Balls/InactiveGroup", R"({"name": "Group", "components": [{"type": "InactiveBallsGroup"}], "children": [)" +
-                                       children + "]}");
+      "Tests/Balls/InactiveGroup",
+      R"({"name": "Group", "components": [{"type": "InactiveBallsGroup"}], "children": [)" + children + "]}");
   SceneObject* group = Instantiate(world.scene(), t, Vec3(0, 0, 0), Quat(1, 0, 0, 0), &level->GetTransform());
   world.Frames(1);
   EXPECT_EQ(group->GetComponent<InactiveBallsGroup>()->balls.size(), 6u);

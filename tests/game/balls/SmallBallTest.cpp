@@ -146,8 +146,10 @@ TEST(SmallBallCollisions, InitGivesLayerAndDepthAndScaleReachesCollider) {
 class StepProbe final : public Component {
  public:
   void FixedUpdate() override {
-    if (SmallBall* b = ball.Get()) scales.push_back(b->GetTransform().LocalScale().x);
-    else ++stepsGone;
+    if (SmallBall* b = ball.Get())
+      scales.push_back(b->GetTransform().LocalScale().x);
+    else
+      ++stepsGone;
   }
   Ref<SmallBall> ball;
   std::vector<float> scales;

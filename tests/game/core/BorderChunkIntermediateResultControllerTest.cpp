@@ -19,7 +19,9 @@
 namespace cf {
 namespace {
 
-Collider2D* ColliderOf(Component* c) { return c->GetObject()->GetComponent<Collider2D>(); }
+Collider2D* ColliderOf(Component* c) {
+  return c->GetObject()->GetComponent<Collider2D>();
+}
 
 class BorderChunkIntermediateResultControllerTest : public ::testing::Test {
  protected:
@@ -29,14 +31,15 @@ class BorderChunkIntermediateResultControllerTest : public ::testing::Test {
     top = s.CreateObject("Top", &level->GetTransform())->AddComponent<BorderChunk>();
     bottom = s.CreateObject("Bottom", &level->GetTransform())->AddComponent<BorderChunk>();
     bottom->GetTransform().SetPosition(Vec3(0, -47.7f, 0));
-    connector = world.Spawn("Templates/Connectors/BorderCenterCenter", Vec3(0, -10.8f, 0), &bottom->GetTransform())
-                    ->GetComponent<ChunkConnector>();
+    connector =
+        world.Spawn("Templates/Connectors/BorderCenterCenter", Vec3(0, -10.8f, 0), &bottom->GetTransform())
+            ->GetComponent<ChunkConnector>();
     level->AddChunkInfo(ChunkInfo::Border(top, nullptr, connector));
     level->AddChunkInfo(ChunkInfo::Border(bottom, connector, static_cast<FinishTrigger*>(nullptr)));
     world.session.SetCurrentLevel(level);
     world.session.SetBallsToWinAmount(5);
-    controller = std::make_unique<BorderChunkIntermediateResultController>(world.session, level->GetChunksInfo()[0], 0,
-                                                                           world.balls);
+    controller = std::make_unique<BorderChunkIntermediateResultController>(
+        world.session, level->GetChunksInfo()[0], 0, world.balls);
     outcomes.Attach(controller->reports);
     auto* driver = world.scene().CreateObject("Driver")->AddComponent<test::EveryFrame>();
     driver->fn = [this] {
@@ -148,7 +151,7 @@ TEST_F(BorderChunkIntermediateResultControllerTest, DeadZoneAndCountingFollowThe
     world.session.SetCurrentChunkIndex(c.chunk);
     if (c.border) {
       world.session.SetBorderPhaseState(c.state == BorderPhaseState::Draw ? BorderPhaseState::Fail
-                                                                           : BorderPhaseState::Draw);
+                                                                          : BorderPhaseState::Draw);
       world.session.SetBorderPhaseState(c.state);
     } else {
       world.session.SetLassoPhaseState(LassoPhaseState::Squeeze);

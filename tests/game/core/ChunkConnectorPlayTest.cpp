@@ -18,9 +18,9 @@
 #include "game/core/ChunkedLevel.h"
 #include "game/core/CoreFixture.h"
 #include "game/core/FinishCup.h"
+#include "game/core/FinishCupTestWorld.h"
 #include "game/core/FinishCupsManager.h"
 #include "game/core/FinishTrigger.h"
-#include "game/core/FinishCupTestWorld.h"
 #include "game/core/LevelsManager.h"
 #include "game/drawing/CountLinesController.h"
 #include "game/feedback/GameCameraController.h"
@@ -53,10 +53,13 @@ class ChunkConnectorPlayTest : public ::testing::Test {
     // the last one keeps it).
     for (const char* name : {"H9A", "H9B"}) {
       std::string error;
-      const std::string text = std::string(R"({"name": ")") + name + R"(", "components": [{"type": "BorderChunk",
+      const std::string text =
+          std::string(R"({"name": ")") + name + R"(", "components": [{"type": "BorderChunk",
           "input": "Center", "output": "Center", "linesCount": 1, "finishTrigger": "Finish"}], "children": [
           {"template": "Templates/Finishes/CenterFinish", "name": "Finish", "position": [0, -12.3, 0]}]})";
-      ASSERT_NE(TemplateLibrary::LoadFromText(std::string("Levels/Chunked/Border/") + name, text, &error, true), nullptr)
+      ASSERT_NE(
+          TemplateLibrary::LoadFromText(std::string("Levels/Chunked/Border/") + name, text, &error, true),
+          nullptr)
           << error;
     }
     GameData::ForceCreateInstance([]() -> std::optional<std::string> {
@@ -95,8 +98,8 @@ class ChunkConnectorPlayTest : public ::testing::Test {
         *border[o][i] = TemplateRef(std::string("Templates/Connectors/Border") + sides[o] + sides[i]);
 
     Instantiate(s, test::LoadTemplateOrThrow("Templates/Balls/BallsMaterialManager"));
-    auto* balls =
-        Instantiate(s, test::LoadTemplateOrThrow("Templates/Balls/BallsManager"))->GetComponent<BallsManager>();
+    auto* balls = Instantiate(s, test::LoadTemplateOrThrow("Templates/Balls/BallsManager"))
+                      ->GetComponent<BallsManager>();
     SceneObject* camObj = s.CreateObject("Main Camera");
     camObj->SetTag("MainCamera");
     camObj->GetTransform().SetPosition(Vec3(0, 0, -30));
@@ -125,7 +128,9 @@ class ChunkConnectorPlayTest : public ::testing::Test {
     o->AddComponent<BoxCollider2D>()->SetSize(Vec2(0.4f, std::abs(b.y - a.y)));
   }
   float CameraY() const { return camera->CameraTransform().Position().y; }
-  bool RunUntil(const std::function<bool()>& pred, double seconds) { return rt.runtime.RunUntil(pred, seconds); }
+  bool RunUntil(const std::function<bool()>& pred, double seconds) {
+    return rt.runtime.RunUntil(pred, seconds);
+  }
 
   test::TestRuntime rt;
   std::shared_ptr<test::RecordingAnalytics> analytics;
@@ -137,7 +142,8 @@ class ChunkConnectorPlayTest : public ::testing::Test {
 TEST_F(ChunkConnectorPlayTest, BallsPassTheConnectorTheCameraGlidesAndTheCupWins) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<LevelEndBanner::Outcome> ends;
-  const SubscriptionId sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { ends.push_back(o); });
+  const SubscriptionId sub =
+      LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { ends.push_back(o); });
   StartGame();
   ChunkedLevel* level = gm->GetLevelInfo();
   ASSERT_EQ(level->GetChunksAmount(), 2);
@@ -194,8 +200,8 @@ TEST_F(ChunkConnectorPlayTest, BallsPassTheConnectorTheCameraGlidesAndTheCupWins
   EXPECT_EQ(finish->GetFinishCup()->GetState(), FinishCup::State::Finished);
   EXPECT_TRUE(session->IsBorderPhaseState(BorderPhaseState::Success));
 
-  EXPECT_EQ(analytics->lines,
-            (Lines{"LevelStart 1", "ChunkStart 1_1 1", "ChunkComplete 1", "ChunkStart 1_2 2", "ChunkComplete 2"}));
+  EXPECT_EQ(analytics->lines, (Lines{"LevelStart 1", "ChunkStart 1_1 1", "ChunkComplete 1",
+                                     "ChunkStart 1_2 2", "ChunkComplete 2"}));
   LevelEndBanner::Ended().Unsubscribe(sub);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("played %.1f s of game time in %.2f s\n", rt.runtime.GetClock().time, wall);

@@ -12,8 +12,8 @@
 #include "game/core/ConnectorBallsCompressor.h"
 #include "game/core/ConnectorDeadZone.h"
 #include "game/core/FinishCup.h"
-#include "game/core/FinishTrigger.h"
 #include "game/core/FinishCupTestWorld.h"
+#include "game/core/FinishTrigger.h"
 #include "game/drawing/Anchor.h"
 #include "game/drawing/BorderObject.h"
 #include "game/mechanics/CollisionDetector.h"
@@ -65,7 +65,8 @@ TEST_F(ChunkConnectorTest, EveryConnectorIsWiredFromItsOutputSideToItsInputSide)
     EXPECT_NE(c->deadZone->GetComponent<ConnectorDeadZone>(), nullptr) << name;
   }
   for (const char* finish : {"LeftFinish", "CenterFinish", "RightFinish", "LassoCenterFinish"}) {
-    FinishTrigger* t = world.Spawn(std::string("Templates/Finishes/") + finish)->GetComponent<FinishTrigger>();
+    FinishTrigger* t =
+        world.Spawn(std::string("Templates/Finishes/") + finish)->GetComponent<FinishTrigger>();
     ASSERT_NE(t, nullptr) << finish;
     ASSERT_NE(t->GetFinishCup(), nullptr) << finish;
     EXPECT_NE(t->GetObject()->GetTransform().Find("FinalParticles/StarParticles"), nullptr) << finish;
@@ -132,8 +133,8 @@ TEST_F(ChunkConnectorTest, AMidLevelSpawnLeavesAtNormalSizeAndIsNotCounted) {
   chunk->GetTransform().SetPosition(Vec3(0, -40.7f, 0));
   ChunkConnector* c = MakeConnector("BorderCenterCenter", Vec3(0, -3.8f, 0));
   c->GetTransform().SetParent(&chunk->GetTransform());
-  const std::vector<SmallBall*> spawned =
-      world.balls->InstantiateBallsForBorderPart(30, &root->GetTransform(), chunk, BorderChunkOutput::Center, true);
+  const std::vector<SmallBall*> spawned = world.balls->InstantiateBallsForBorderPart(
+      30, &root->GetTransform(), chunk, BorderChunkOutput::Center, true);
   ASSERT_EQ(spawned.size(), 30u);
   c->SetBallsCollected(static_cast<int>(spawned.size()));
   c->ActivateSafeTopColliders();
@@ -212,7 +213,8 @@ TEST_F(ChunkConnectorTest, BallsThatFallInAreCountedAtTheIntakeAndWaitOnTheLatch
   int counted = 0;
   compressor.OnBallEntered.Subscribe([&](SmallBall*) { ++counted; });
   std::vector<SmallBall*> balls;
-  for (int i = 0; i < 24; ++i) balls.push_back(world.MakeBall(Vec3(-9.5f - 2.0f + (i % 5), 3.0f + i / 5, i % 2)));
+  for (int i = 0; i < 24; ++i)
+    balls.push_back(world.MakeBall(Vec3(-9.5f - 2.0f + (i % 5), 3.0f + i / 5, i % 2)));
   world.StepPhysics(true);
   world.Seconds(6.0);
   EXPECT_EQ(counted, 24);

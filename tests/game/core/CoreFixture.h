@@ -42,7 +42,9 @@ class RecordingAnalytics : public IAnalyticsService {
   void TrackLevelFail(int n) override { lines.push_back(fmt::format("LevelFail {}", n)); }
   void TrackLevelRestart(int n) override { lines.push_back(fmt::format("LevelRestart {}", n)); }
   void TrackLevelSkip(int n) override { lines.push_back(fmt::format("LevelSkip {}", n)); }
-  void TrackInterstitialStarted(const std::string& p) override { lines.push_back("InterstitialStarted " + p); }
+  void TrackInterstitialStarted(const std::string& p) override {
+    lines.push_back("InterstitialStarted " + p);
+  }
   void TrackRewardedStarted(const std::string& p) override { lines.push_back("RewardedStarted " + p); }
   void TrackRewardedCompleted(const std::string& p) override { lines.push_back("RewardedCompleted " + p); }
   std::vector<std::string> lines;
@@ -77,12 +79,14 @@ class CoreFixture : public ::testing::Test {
     std::string err;
     ASSERT_NE(TemplateLibrary::LoadFromText(path, text, &err, true), nullptr) << path << ": " << err;
   }
-  static std::string BorderChunkText(const std::string& name, const std::string& input, const std::string& output,
-                                     int lines = 1, const std::string& extra = "") {
-    return fmt::format(R"({{"name": "{0}", "components": [{{"type": "BorderChunk", "input": "{1}", "output": "{2}",
+  static std::string BorderChunkText(const std::string& name, const std::string& input,
+                                     const std::string& output, int lines = 1,
+                                     const std::string& extra = "") {
+    return fmt::format(
+        R"({{"name": "{0}", "components": [{{"type": "BorderChunk", "input": "{1}", "output": "{2}",
         "linesCount": {3}, "finishTrigger": "Finish"{4}}}],
         "children": [{{"name": "Finish", "position": [0, -20, 0], "components": [{{"type": "FinishTrigger"}}]}}]}})",
-                       name, input, output, lines, extra);
+        name, input, output, lines, extra);
   }
   static std::string ConnectorText(const std::string& name) {
     return fmt::format(R"({{"name": "{0}", "components": [{{"type": "ChunkConnector", "ballsLatch": "Latch",
@@ -95,7 +99,8 @@ class CoreFixture : public ::testing::Test {
   // its field; fallbacks and a lasso centre finish.
   void DefineStandardTemplates() {
     Define("Test/LevelBase", R"({"name": "Level", "components": [{"type": "ChunkedLevel"}]})");
-    Define("Levels/Chunked/Lasso/TL", R"({"name": "TL", "position": [0, 3, 0], "components": [{"type": "LassoChunk"}],
+    Define("Levels/Chunked/Lasso/TL",
+           R"({"name": "TL", "position": [0, 3, 0], "components": [{"type": "LassoChunk"}],
         "children": [{"name": "PinHolder"}, {"name": "Own", "components": [{"type": "ChunkConnector"}]}]})");
     Define("Levels/Chunked/Border/TLL", BorderChunkText("TLL", "Left", "Left"));
     Define("Levels/Chunked/Border/TLR", BorderChunkText("TLR", "Left", "Right"));
@@ -103,10 +108,11 @@ class CoreFixture : public ::testing::Test {
     Define("Levels/Chunked/Border/TRC", BorderChunkText("TRC", "Right", "Center"));
     Define("Test/FallbackLasso", R"({"name": "FallbackLasso", "components": [{"type": "LassoChunk"}]})");
     Define("Test/FallbackBorder", BorderChunkText("FallbackBorder", "Center", "Center"));
-    Define("Test/LassoCenterFinish",
-           R"({"name": "LassoCenterFinish", "position": [0, -20, 0], "components": [{"type": "FinishTrigger"}]})");
-    for (const char* side : {"Left", "Center", "Right"}) Define(std::string("Test/connectorLasso") + side,
-                                                                  ConnectorText(std::string("connectorLasso") + side));
+    Define(
+        "Test/LassoCenterFinish",
+        R"({"name": "LassoCenterFinish", "position": [0, -20, 0], "components": [{"type": "FinishTrigger"}]})");
+    for (const char* side : {"Left", "Center", "Right"})
+      Define(std::string("Test/connectorLasso") + side, ConnectorText(std::string("connectorLasso") + side));
     for (const char* out : {"Left", "Center", "Right"})
       for (const char* in : {"Left", "Center", "Right"}) {
         const std::string name = std::string("connectorBorder") + out + in;

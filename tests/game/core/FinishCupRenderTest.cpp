@@ -15,8 +15,8 @@
 #include "game/core/ChunkConnector.h"
 #include "game/core/ConnectorBallsCompressor.h"
 #include "game/core/FinishCup.h"
-#include "game/core/FinishTrigger.h"
 #include "game/core/FinishCupTestWorld.h"
+#include "game/core/FinishTrigger.h"
 #include "support/OffscreenWindow.h"
 
 namespace cf {
@@ -70,8 +70,9 @@ TEST_F(FinishCupRenderTest, CupsIdleAndCelebrating) {
   FinishTrigger* cat = MakeFinish("Templates/Finishes/CenterFinish", Vec3(4.4f, -0.5f, 1.0f), 20);
   // The cat cup in place of the second one's cup.
   Destroy(cat->GetFinishCup()->GetObject());
-  FinishCup* catCup = world.Spawn("Templates/Cups/CatCup", cat->GetTransform().Position(), &cat->GetTransform())
-                         ->GetComponent<FinishCup>();
+  FinishCup* catCup =
+      world.Spawn("Templates/Cups/CatCup", cat->GetTransform().Position(), &cat->GetTransform())
+          ->GetComponent<FinishCup>();
   cat->finishCup = catCup;
   catCup->Init();
   catCup->SetBallsToWinAmount(20);
@@ -104,7 +105,8 @@ TEST_F(FinishCupRenderTest, CupsIdleAndCelebrating) {
 TEST_F(FinishCupRenderTest, ConnectorWithWaitingBalls) {
   Screen::SetSize(720, 960);
   MakeCamera(Vec3(-3.5f, -2.0f, -30), 14.0f);
-  ChunkConnector* c = world.Spawn("Templates/Connectors/BorderLeftCenter", Vec3(0, 0, 0))->GetComponent<ChunkConnector>();
+  ChunkConnector* c =
+      world.Spawn("Templates/Connectors/BorderLeftCenter", Vec3(0, 0, 0))->GetComponent<ChunkConnector>();
   c->SetDeadZoneActive(true);
   ConnectorBallsCompressor compressor(c);
   compressor.SetActive(true);

@@ -12,9 +12,9 @@
 #include "engine/scene/SceneObject.h"
 #include "game/core/FinishCup.h"
 #include "game/core/FinishCupCat.h"
+#include "game/core/FinishCupTestWorld.h"
 #include "game/core/FinishCupsManager.h"
 #include "game/core/FinishTrigger.h"
-#include "game/core/FinishCupTestWorld.h"
 #include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
@@ -80,7 +80,10 @@ TEST_F(FinishCupTest, TheTenthOfTenBallsStartsTheCelebrationWithAFullCup) {
 
   // The celebration: a squash, a jump of one unit and the stars, then breathing.
   Transform& holder = cup->CupRendererHolder()->GetTransform();
-  ParticleSystem* stars = finish->GetObject()->GetTransform().Find("FinalParticles/StarParticles")->GetObject()
+  ParticleSystem* stars = finish->GetObject()
+                              ->GetTransform()
+                              .Find("FinalParticles/StarParticles")
+                              ->GetObject()
                               ->GetComponent<ParticleSystem>();
   EXPECT_FALSE(stars->IsPlaying());
   world.Seconds(0.3);
@@ -118,7 +121,8 @@ TEST_F(FinishCupTest, ABombInTheCupFailsOnlyWhileBallsFall) {
     finish->OnConsumeObject(bomb->GetObject());
     EXPECT_EQ(outcomes.fails, c.fails ? 1 : 0) << static_cast<int>(c.state);
     EXPECT_EQ(bomb->IsExplosionTriggered(), c.fails);
-    EXPECT_EQ(finish->GetFinishCup()->GetState(), c.fails ? FinishCup::State::Failed : FinishCup::State::Active);
+    EXPECT_EQ(finish->GetFinishCup()->GetState(),
+              c.fails ? FinishCup::State::Failed : FinishCup::State::Active);
     EXPECT_EQ(finish->GetCollectedCount(), 0);
     Destroy(finish->GetObject());
     world.Frames(1);
@@ -143,17 +147,15 @@ TEST_F(FinishCupTest, EyesFollowTheBalls) {
     float vertical, left, right;
   };
   const float d = 100.0f / std::sqrt(2.0f);
-  const Case cases[] = {
-      {{0, 0}, 50, 0, 0},            // no balls: straight ahead
-      {{1e-6f, 0}, 50, 0, 0},        // too short to be a direction
-      {{-3, 0}, 50, 0, 100},         // balls on the screen's left are on the cup's right
-      {{5, 0}, 50, 100, 0},
-      {{0, 7}, 100, 0, 0},
-      {{0, -2}, 0, 0, 0},
-      {{1, 1}, 50 + d / 2, d, 0}};
+  const Case cases[] = {{{0, 0}, 50, 0, 0},      // no balls: straight ahead
+                        {{1e-6f, 0}, 50, 0, 0},  // too short to be a direction
+                        {{-3, 0}, 50, 0, 100},   // balls on the screen's left are on the cup's right
+                        {{5, 0}, 50, 100, 0},   {{0, 7}, 100, 0, 0},
+                        {{0, -2}, 0, 0, 0},     {{1, 1}, 50 + d / 2, d, 0}};
   for (const Case& c : cases) {
     cup->LookOnBalls(c.dir);
-    EXPECT_NEAR(cup->GetBlendShapeWeight(FinishCup::EyeVerticalIndex), c.vertical, 1e-3f) << c.dir.x << "," << c.dir.y;
+    EXPECT_NEAR(cup->GetBlendShapeWeight(FinishCup::EyeVerticalIndex), c.vertical, 1e-3f)
+        << c.dir.x << "," << c.dir.y;
     EXPECT_NEAR(cup->GetBlendShapeWeight(FinishCup::EyeToLeftIndex), c.left, 1e-3f);
     EXPECT_NEAR(cup->GetBlendShapeWeight(FinishCup::EyeToRightIndex), c.right, 1e-3f);
   }
@@ -261,7 +263,8 @@ TEST_F(FinishCupTest, FailFlashTurnsRedTwiceAndBack) {
 }
 
 TEST_F(FinishCupTest, TheSelectedCupReplacesTheLevelsCup) {
-  FinishCupsManager* cups = world.scene().CreateObject("FinishCupsManager")->AddComponent<FinishCupsManager>();
+  FinishCupsManager* cups =
+      world.scene().CreateObject("FinishCupsManager")->AddComponent<FinishCupsManager>();
   world.gameManager->finishCupsManager = cups;
   SceneObject* finishObj = world.Spawn("Templates/Finishes/LeftFinish");
   FinishTrigger* finish = finishObj->GetComponent<FinishTrigger>();

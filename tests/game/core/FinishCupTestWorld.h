@@ -64,7 +64,8 @@ struct FinishWorld {
     BallsManager::SetSelectedBallStylesSource(nullptr);
 
     Scene& s = rt.scene();
-    looks = Instantiate(s, LoadTemplateOrThrow("Templates/Balls/BallsMaterialManager"))->GetComponent<BallsMaterialManager>();
+    looks = Instantiate(s, LoadTemplateOrThrow("Templates/Balls/BallsMaterialManager"))
+                ->GetComponent<BallsMaterialManager>();
     balls = Instantiate(s, LoadTemplateOrThrow("Templates/Balls/BallsManager"))->GetComponent<BallsManager>();
     stepper = s.CreateObject("Physics")->AddComponent<SessionPhysicsStepper>();
     stepper->session = &session;
@@ -88,7 +89,7 @@ struct FinishWorld {
   // A registered small ball from the shipped template.
   SmallBall* MakeBall(Vec3 pos, SmallBall::BallState state = SmallBall::BallState::Active) {
     const char* path = state == SmallBall::BallState::Inactive ? "Templates/Balls/SmallBallInactive"
-                                                                : "Templates/Balls/SmallBall";
+                                                               : "Templates/Balls/SmallBall";
     SceneObject* o = Instantiate(scene(), LoadTemplateOrThrow(path), pos, Quat(1, 0, 0, 0));
     SmallBall* b = o->GetComponent<SmallBall>();
     b->Init(looks->GetSmallBallStyles().front());

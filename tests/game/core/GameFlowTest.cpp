@@ -9,13 +9,13 @@
 #include "engine/physics/Physics2D.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/BigBall.h"
-#include "game/ui/LevelEndBanner.h"
 #include "game/core/BorderChunk.h"
 #include "game/core/ChunkConnector.h"
 #include "game/core/ChunkedLevel.h"
 #include "game/core/CoreFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
+#include "game/ui/LevelEndBanner.h"
 
 namespace cf {
 namespace {
@@ -26,7 +26,8 @@ class GameFlowTest : public test::CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    Define("Levels/Chunked/Lasso/TL5", R"({"name": "TL5", "components": [{"type": "LassoChunk"}], "children": [
+    Define("Levels/Chunked/Lasso/TL5",
+           R"({"name": "TL5", "components": [{"type": "LassoChunk"}], "children": [
         {"name": "B0", "components": [{"type": "BigBall"}]}, {"name": "B1", "components": [{"type": "BigBall"}]},
         {"name": "B2", "components": [{"type": "BigBall"}]}, {"name": "B3", "components": [{"type": "BigBall"}]},
         {"name": "B4", "components": [{"type": "BigBall"}]}]})");
@@ -35,7 +36,8 @@ class GameFlowTest : public test::CoreFixture {
     Define("Levels/Chunked/Border/TMul2", BorderChunkText("TMul2", "Center", "Center", 1,
                                                           R"(, "useBallsTargetMultiplier": true,
                                                              "ballsTargetMultiplier": 2)"));
-    Define("Levels/Chunked/Border/TMul2Group", R"({"name": "TMul2Group", "components": [{"type": "BorderChunk",
+    Define("Levels/Chunked/Border/TMul2Group",
+           R"({"name": "TMul2Group", "components": [{"type": "BorderChunk",
         "useBallsTargetMultiplier": true, "ballsTargetMultiplier": 2}], "children": [{"name": "Group",
         "components": [{"type": "InactiveBallsGroup", "balls": ["S0", "S1", "S2", "S3"]}], "children": [
           {"name": "S0", "components": [{"type": "SmallBall"}]}, {"name": "S1", "components": [{"type": "SmallBall"}]},
@@ -115,8 +117,8 @@ TEST_F(GameFlowTest, ALassoLevelStartsInTheLassoPhaseWithFinePhysics) {
 
 TEST_F(GameFlowTest, AStartAtACheckpointReportsTheStagesBeforeItAsCompleted) {
   StartGame(R"({"levels":[{"borders":["TCC"]},{"borders":["TCC"]},{"borders":["TCC","TCC","TCC"]}]})", 2, 2);
-  EXPECT_EQ(TakeAnalytics(),
-            (Lines{"LevelStart 3", "ChunkStart 3_1 1", "ChunkComplete 1", "ChunkComplete 2", "ChunkStart 3_3 3"}));
+  EXPECT_EQ(TakeAnalytics(), (Lines{"LevelStart 3", "ChunkStart 3_1 1", "ChunkComplete 1", "ChunkComplete 2",
+                                    "ChunkStart 3_3 3"}));
   EXPECT_EQ(session->GetCurrentChunkIndex(), 2);
   EXPECT_EQ(session->GetStageNumber(), 3);
   EXPECT_TRUE(session->IsBorderPhaseState(BorderPhaseState::Draw));
@@ -132,7 +134,8 @@ TEST_F(GameFlowTest, ARetryAfterTheLassoChunkSkipsItOneWayOrTheOther) {
   // Immediate transfer: the balls appear in chunk 1 and stage 1 already counts as completed.
   UseRemoteSettings(R"({"immediateTransferToSecondPart": 1})");
   StartGame(R"({"levels":[{"lasso":"TL5","borders":["TCC"]}]})", 0, 1);
-  EXPECT_EQ(TakeAnalytics(), (Lines{"LevelStart 1", "ChunkStart 1_1 1", "ChunkComplete 1", "ChunkStart 1_2 2"}));
+  EXPECT_EQ(TakeAnalytics(),
+            (Lines{"LevelStart 1", "ChunkStart 1_1 1", "ChunkComplete 1", "ChunkStart 1_2 2"}));
   EXPECT_TRUE(session->IsBorderPhaseState(BorderPhaseState::Draw));
   EXPECT_EQ(session->GetCurrentChunkIndex(), 1);
   EXPECT_EQ(session->GetBallsToWinAmount(), 192);  // the lasso chunk's balls: 5 * 48 * 0.8
@@ -210,7 +213,8 @@ TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   StartGame(R"({"levels":[{"borders":["TCC"]}]})");
   TakeAnalytics();
   std::vector<LevelEndBanner::Outcome> outcomes;
-  SubscriptionId sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { outcomes.push_back(o); });
+  SubscriptionId sub =
+      LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { outcomes.push_back(o); });
   gm->OnLatchRemoval();
   gm->OnBorderChunkWinConditionReached();
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1"}));

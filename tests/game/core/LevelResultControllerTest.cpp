@@ -8,8 +8,8 @@
 #include "game/core/BorderChunk.h"
 #include "game/core/ChunkInfo.h"
 #include "game/core/ChunkedLevel.h"
-#include "game/core/FinishTrigger.h"
 #include "game/core/FinishCupTestWorld.h"
+#include "game/core/FinishTrigger.h"
 #include "game/core/LassoChunk.h"
 #include "game/core/LevelResultController.h"
 
@@ -164,8 +164,8 @@ TEST_F(LevelResultControllerTest, FailsAtOnceWhenTheBallsLeftCannotReachTheCup) 
     float multiplier;  // 0: none
     bool impossible;
   };
-  const Case cases[] = {{5, 4, 0, 0, true}, {5, 4, 1, 0, false}, {5, 0, 0, 2, false}, {4, 1, 0, 2, true},
-                        {0, 0, 9, 0, true}};
+  const Case cases[] = {
+      {5, 4, 0, 0, true}, {5, 4, 1, 0, false}, {5, 0, 0, 2, false}, {4, 1, 0, 2, true}, {0, 0, 9, 0, true}};
   for (const Case& c : cases) {
     ClearLevel();
     outcomes = {};
@@ -179,7 +179,8 @@ TEST_F(LevelResultControllerTest, FailsAtOnceWhenTheBallsLeftCannotReachTheCup) 
     Collect(c.collected);
     for (int i = 0; i < c.active; ++i) MovingBall(Vec3(i, 5, 0), Vec2(0, -3));
     std::vector<SmallBall*> waiting;
-    for (int i = 0; i < c.waiting; ++i) waiting.push_back(world.MakeBall(Vec3(i, 8, 0), SmallBall::BallState::Inactive));
+    for (int i = 0; i < c.waiting; ++i)
+      waiting.push_back(world.MakeBall(Vec3(i, 8, 0), SmallBall::BallState::Inactive));
     chunks[0]->AddInactiveBallsOnChunk(waiting);
     world.session.SetBorderPhaseState(BorderPhaseState::BallsFalling);
     EXPECT_EQ(controller->IsImpossibleToComplete(), c.impossible)

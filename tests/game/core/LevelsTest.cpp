@@ -8,10 +8,10 @@
 #include "game/core/BorderChunk.h"
 #include "game/core/ChunkConnector.h"
 #include "game/core/ChunkedLevel.h"
+#include "game/core/CoreFixture.h"
 #include "game/core/FinishTrigger.h"
 #include "game/core/LassoChunk.h"
 #include "game/core/SubtractiveRandom.h"
-#include "game/core/CoreFixture.h"
 
 namespace cf {
 namespace {
@@ -41,12 +41,13 @@ TEST(SubtractiveRandomTest, LevelIndexLoopsReproduciblyPastTheEndOfTheList) {
     int index, entries, expected;
   };
   const Case cases[] = {
-      {0, 100, 0},   {99, 100, 99}, {100, 100, 94}, {101, 100, 59}, {1000, 100, 86},
-      {3, 3, 1},     {4, 3, 0},     {5, 3, 2},      {6, 3, 1},      {7, 3, 0},
-      {8, 3, 1},     {9, 3, 0},     {10, 3, 2},     {11, 3, 1},     {-4, 3, 0},
+      {0, 100, 0}, {99, 100, 99}, {100, 100, 94}, {101, 100, 59}, {1000, 100, 86},
+      {3, 3, 1},   {4, 3, 0},     {5, 3, 2},      {6, 3, 1},      {7, 3, 0},
+      {8, 3, 1},   {9, 3, 0},     {10, 3, 2},     {11, 3, 1},     {-4, 3, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(LevelsManager::LevelIndexToEntry(c.index, c.entries), c.expected) << c.index << " of " << c.entries;
+    EXPECT_EQ(LevelsManager::LevelIndexToEntry(c.index, c.entries), c.expected)
+        << c.index << " of " << c.entries;
   // Past the end of 100 levels every pick is in [10, 100), and the same every time.
   for (int i = 100; i < 400; ++i) {
     const int entry = LevelsManager::LevelIndexToEntry(i, 100);
@@ -149,20 +150,29 @@ TEST_F(LevelsTest, MissingChunksFallBackWithTheirLoggedPaths) {
     std::vector<std::string> chunkNames;
   };
   const Case cases[] = {
-      {"missing border", R"({"levels":[{"borders":["TCC","Nope"]}]})",
-       {"No border chunk at path Levels/Chunked/Border/Nope"}, {"TCC", "FallbackBorder"}},
-      {"unsafe border name", R"({"levels":[{"borders":["../../Scenes/Game"]}]})",
-       {"No border chunk at path Levels/Chunked/Border/../../Scenes/Game"}, {"FallbackBorder"}},
-      {"missing lasso", R"({"levels":[{"lasso":"Nope","borders":["TCC"]}]})",
-       {"No lasso chunk at path Levels/Chunked/Lasso/Nope"}, {"FallbackLasso", "TCC"}},
-      {"empty entry", R"({"levels":[{"lasso":"","borders":[]}]})", {"Empty config. Fallback to lasso level"},
+      {"missing border",
+       R"({"levels":[{"borders":["TCC","Nope"]}]})",
+       {"No border chunk at path Levels/Chunked/Border/Nope"},
+       {"TCC", "FallbackBorder"}},
+      {"unsafe border name",
+       R"({"levels":[{"borders":["../../Scenes/Game"]}]})",
+       {"No border chunk at path Levels/Chunked/Border/../../Scenes/Game"},
+       {"FallbackBorder"}},
+      {"missing lasso",
+       R"({"levels":[{"lasso":"Nope","borders":["TCC"]}]})",
+       {"No lasso chunk at path Levels/Chunked/Lasso/Nope"},
+       {"FallbackLasso", "TCC"}},
+      {"empty entry",
+       R"({"levels":[{"lasso":"","borders":[]}]})",
+       {"Empty config. Fallback to lasso level"},
        {"FallbackLasso"}},
       {"empty list", R"({"levels":[]})", {"Empty config. Fallback to lasso level"}, {"FallbackLasso"}},
   };
   for (const Case& c : cases) {
     LogCapture log;
     ChunkedLevel* level = Build(c.levels);
-    for (const std::string& line : c.logged) EXPECT_TRUE(log.Contains(line, LogLevel::Error)) << c.what << ": " << line;
+    for (const std::string& line : c.logged)
+      EXPECT_TRUE(log.Contains(line, LogLevel::Error)) << c.what << ": " << line;
     ASSERT_EQ(level->GetChunksAmount(), static_cast<int>(c.chunkNames.size())) << c.what;
     for (std::size_t i = 0; i < c.chunkNames.size(); ++i)
       EXPECT_EQ(NameOf(level->GetChunkInfo(static_cast<int>(i))->GetChunk()->GetBehaviour()), c.chunkNames[i])
@@ -213,11 +223,13 @@ TEST_F(LevelsTest, ConnectorAndFinishLookupsRefuseSidesTheyHaveNoTemplateFor) {
     }
     return "no error";
   };
-  EXPECT_EQ(messageOf([&] { lm->ResolveLassoChunkConnector(static_cast<BorderChunkInput>(5)); }).rfind(
-                "out_of_range: input", 0),
+  EXPECT_EQ(messageOf([&] {
+              lm->ResolveLassoChunkConnector(static_cast<BorderChunkInput>(5));
+            }).rfind("out_of_range: input", 0),
             0u);
-  EXPECT_EQ(messageOf([&] { lm->ResolveBorderChunkConnector(BorderChunkOutput::Custom, BorderChunkInput::Left); }),
-            "invalid_argument: Custom output is not supported for connector");
+  EXPECT_EQ(
+      messageOf([&] { lm->ResolveBorderChunkConnector(BorderChunkOutput::Custom, BorderChunkInput::Left); }),
+      "invalid_argument: Custom output is not supported for connector");
   EXPECT_EQ(messageOf([&] {
               lm->ResolveBorderChunkConnector(static_cast<BorderChunkOutput>(9), BorderChunkInput::Left);
             }).rfind("out_of_range: output", 0),
@@ -226,7 +238,9 @@ TEST_F(LevelsTest, ConnectorAndFinishLookupsRefuseSidesTheyHaveNoTemplateFor) {
               lm->ResolveBorderChunkConnector(BorderChunkOutput::Center, static_cast<BorderChunkInput>(-1));
             }).rfind("out_of_range: input", 0),
             0u);
-  EXPECT_EQ(messageOf([&] { lm->ResolveFinishTemplate(BorderChunkOutput::Custom); }).rfind("out_of_range: output", 0),
+  EXPECT_EQ(messageOf([&] {
+              lm->ResolveFinishTemplate(BorderChunkOutput::Custom);
+            }).rfind("out_of_range: output", 0),
             0u);
 }
 

@@ -92,7 +92,8 @@ TEST_F(LoaderTest, AHeadlessRunGoesFromTheLoaderToTheFirstShippedLevel) {
   if (!levels[0].lasso.empty()) {
     EXPECT_EQ(level->GetLassoChunk()->GetObject()->Name(), levels[0].lasso);
   }
-  EXPECT_EQ(level->GetLastChunkInfo()->GetChunk()->GetBehaviour()->GetObject()->Name(), levels[0].borders.back());
+  EXPECT_EQ(level->GetLastChunkInfo()->GetChunk()->GetBehaviour()->GetObject()->Name(),
+            levels[0].borders.back());
 
   ASSERT_NE(GameManager::Instance(), nullptr);
   const ObjectId first = GameManager::Instance()->Id();

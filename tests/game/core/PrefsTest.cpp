@@ -19,7 +19,9 @@ class CountingStore : public SettingsStore {
   CountingStore() : _inner(SettingsStore::OpenInMemory()) {}
   int GetInt(const std::string& k, int d) override { return _inner->GetInt(k, d); }
   float GetFloat(const std::string& k, float d) override { return _inner->GetFloat(k, d); }
-  std::string GetString(const std::string& k, const std::string& d) override { return _inner->GetString(k, d); }
+  std::string GetString(const std::string& k, const std::string& d) override {
+    return _inner->GetString(k, d);
+  }
   void SetInt(const std::string& k, int v) override {
     ++writes;
     _inner->SetInt(k, v);

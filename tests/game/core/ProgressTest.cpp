@@ -97,8 +97,10 @@ TEST_F(ProgressTest, LevelListIsParsedOnceWithItsFallbacks) {
   const std::vector<LevelConfig> fallback{{"L1", {"B1"}}};
   const std::vector<Case> cases{
       {"missing", std::nullopt, fallback, false},
-      {"valid", R"({"levels":[{"lasso":"L2","borders":["B2","B3"]},{"borders":["B4"]}]})",
-       {{"L2", {"B2", "B3"}}, {"", {"B4"}}}, false},
+      {"valid",
+       R"({"levels":[{"lasso":"L2","borders":["B2","B3"]},{"borders":["B4"]}]})",
+       {{"L2", {"B2", "B3"}}, {"", {"B4"}}},
+       false},
       {"broken", R"({"levels":[{"lasso":"L2")", fallback, true},
       {"wrong type", R"({"levels":{"lasso":"L2"}})", fallback, true},
       {"not an object", "[1,2]", fallback, true},

@@ -12,7 +12,8 @@ namespace {
 // Records every state event of a session as one line each, in the order raised.
 struct EventLog {
   explicit EventLog(SessionData& s) {
-    s.OnGameStateChanged.Subscribe([this](GameState g) { lines.push_back("game " + std::to_string(int(g))); });
+    s.OnGameStateChanged.Subscribe(
+        [this](GameState g) { lines.push_back("game " + std::to_string(int(g))); });
     s.OnLassoPhaseStateChanged.Subscribe(
         [this](LassoPhaseState x) { lines.push_back("lasso " + std::to_string(int(x))); });
     s.OnBorderPhaseStateChanged.Subscribe(

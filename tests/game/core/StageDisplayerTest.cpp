@@ -26,7 +26,9 @@ class StageDisplayerTest : public ::testing::Test {
       widget->_stageDisplayerElements.push_back(element);
     }
   }
-  bool GiftShown(int i) const { return elements[static_cast<std::size_t>(i)]->gift->GetObject()->ActiveSelf(); }
+  bool GiftShown(int i) const {
+    return elements[static_cast<std::size_t>(i)]->gift->GetObject()->ActiveSelf();
+  }
 
   test::TestRuntime rt;
   StageDisplayer* widget = nullptr;

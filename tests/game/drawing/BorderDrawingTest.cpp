@@ -9,8 +9,8 @@
 #include "game/core/ChunkConnector.h"
 #include "game/core/ChunkInfo.h"
 #include "game/core/ChunkedLevel.h"
-#include "game/drawing/VolumeLineRenderer.h"
 #include "game/drawing/DrawingFixture.h"
+#include "game/drawing/VolumeLineRenderer.h"
 
 namespace cf {
 namespace {
@@ -69,7 +69,8 @@ TEST_F(BorderDrawingTest, AStrokeJustOverOneStepBecomesACountedWall) {
 TEST_F(BorderDrawingTest, TheCollisionBandIsBuiltInRunsAndANewPointRebuildsOnlyTheLast) {
   StartChunk(3);
   std::string err;
-  BorderObject* border = Instantiate(*TemplateLibrary::Load("Templates/Drawing/Border", &err))->GetComponent<BorderObject>();
+  BorderObject* border =
+      Instantiate(*TemplateLibrary::Load("Templates/Drawing/Border", &err))->GetComponent<BorderObject>();
   border->Init(Vec2(-8, 0));
   for (int i = 0; i < 36; ++i) border->AddPoint(Vec2(-8.0f + 0.6f * i, std::sin(0.3f * i)));
   const int n = border->GetPointsAmount();  // 40: 36 and the 4 start rounding points
@@ -93,7 +94,9 @@ TEST_F(BorderDrawingTest, TheCollisionBandIsBuiltInRunsAndANewPointRebuildsOnlyT
   Physics2D::SyncTransforms();
   for (int i = 0; i < n; i += 3) {
     const Vec2 p = border->EdgePoints()[static_cast<std::size_t>(i)];
-    EXPECT_NE(Physics2D::OverlapPoint(p + Vec2(0, 0.2f), Layers::Mask(Layers::NameToLayer("Border"))), nullptr) << i;
+    EXPECT_NE(Physics2D::OverlapPoint(p + Vec2(0, 0.2f), Layers::Mask(Layers::NameToLayer("Border"))),
+              nullptr)
+        << i;
   }
   border->CutWithoutEffect(10);
   EXPECT_EQ(border->ActiveColliderCount(), 1);
@@ -117,7 +120,8 @@ TEST_F(BorderDrawingTest, StartRoundingPointsTakeAQuarterOfTheFirstStepAtMost0_1
     border->AddPoint(Vec2(1, 1 + c.length));
     ASSERT_EQ(border->GetPointsAmount(), 6);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_NEAR(border->EdgePoints()[static_cast<std::size_t>(i + 1)].y - 1.0f, c.expected[i], 1e-5f) << c.length;
+      EXPECT_NEAR(border->EdgePoints()[static_cast<std::size_t>(i + 1)].y - 1.0f, c.expected[i], 1e-5f)
+          << c.length;
       EXPECT_FLOAT_EQ(border->EdgePoints()[static_cast<std::size_t>(i + 1)].x, 1.0f);
     }
     // The end gets the same treatment when the line is finished: equal short steps to its end.
@@ -125,7 +129,8 @@ TEST_F(BorderDrawingTest, StartRoundingPointsTakeAQuarterOfTheFirstStepAtMost0_1
     ASSERT_EQ(border->GetPointsAmount(), 10);
     const auto& p = border->EdgePoints();
     EXPECT_FLOAT_EQ(p.back().y, 1 + c.length);
-    for (int i = 5; i < 9; ++i) EXPECT_LT(p[static_cast<std::size_t>(i)].y, p[static_cast<std::size_t>(i + 1)].y);
+    for (int i = 5; i < 9; ++i)
+      EXPECT_LT(p[static_cast<std::size_t>(i)].y, p[static_cast<std::size_t>(i + 1)].y);
     Destroy(o);
   }
 }
@@ -133,7 +138,8 @@ TEST_F(BorderDrawingTest, StartRoundingPointsTakeAQuarterOfTheFirstStepAtMost0_1
 TEST_F(BorderDrawingTest, InitialisingTwiceOnlyLogs) {
   StartChunk(3);
   std::string err;
-  BorderObject* border = Instantiate(*TemplateLibrary::Load("Templates/Drawing/Border", &err))->GetComponent<BorderObject>();
+  BorderObject* border =
+      Instantiate(*TemplateLibrary::Load("Templates/Drawing/Border", &err))->GetComponent<BorderObject>();
   border->Init(Vec2(0, 0));
   LogCapture log;
   border->Init(Vec2(5, 5));
@@ -191,15 +197,22 @@ TEST_F(BorderDrawingTest, WhatMayBeDrawnOver) {
     bool allowed;
   };
   const Case cases[] = {
-      {"AllowDrawingLayer", false, true},  {"AllowDrawingLayer", true, true}, {"NotDrawingMask", true, false},
-      {"NotDrawingMask", false, false},    {"Default", false, false},         {"Default", true, true},
-      {"SmallBall0", false, true},         {"IgnoringBalls2", false, true},   {"Border", false, true},
+      {"AllowDrawingLayer", false, true},
+      {"AllowDrawingLayer", true, true},
+      {"NotDrawingMask", true, false},
+      {"NotDrawingMask", false, false},
+      {"Default", false, false},
+      {"Default", true, true},
+      {"SmallBall0", false, true},
+      {"IgnoringBalls2", false, true},
+      {"Border", false, true},
       {"Anchor", false, true},
   };
   for (const Case& c : cases) {
     SceneObject* box = Box("Zone", Vec2(0, 5), Vec2(2, 2), c.layer, c.trigger);
     Physics2D::SyncTransforms();
-    EXPECT_EQ(logic->CheckPointAllowed(Vec2(0, 5)), c.allowed) << c.layer << (c.trigger ? " trigger" : " solid");
+    EXPECT_EQ(logic->CheckPointAllowed(Vec2(0, 5)), c.allowed)
+        << c.layer << (c.trigger ? " trigger" : " solid");
     EXPECT_EQ(logic->CheckDirectionAllowed(Vec2(-3, 5), Vec2(3, 5)), c.allowed)
         << c.layer << (c.trigger ? " trigger" : " solid");
     DestroyImmediate(box);

@@ -77,7 +77,8 @@ class DrawingFixture : public FingerFixture {
   }
 
   // Level pieces.
-  SceneObject* Box(const char* name, Vec2 centre, Vec2 size, const char* layer = "Default", bool trigger = false) {
+  SceneObject* Box(const char* name, Vec2 centre, Vec2 size, const char* layer = "Default",
+                   bool trigger = false) {
     SceneObject* o = rt.scene().CreateObject(name);
     o->SetLayer(Layers::NameToLayer(layer));
     o->GetTransform().SetPosition(Vec3(centre, 0.0f));

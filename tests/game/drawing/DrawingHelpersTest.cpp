@@ -2,18 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Lines.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameData.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
 #include "game/GameTypes.h"
+#include "game/core/GameData.h"
+#include "game/drawing/DrawingFixture.h"
 #include "game/drawing/Hint.h"
 #include "game/drawing/TiledQuad.h"
 #include "game/drawing/TrajectoryObject.h"
-#include "game/drawing/DrawingFixture.h"
 
 namespace cf {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/Material.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
 #include "game/drawing/DrawingFixture.h"
 #include "support/OffscreenWindow.h"
 

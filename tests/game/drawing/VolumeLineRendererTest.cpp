@@ -110,7 +110,8 @@ TEST_F(TubeFixture, RingsAreCirclesAcrossTheLineAndFaceOutward) {
         const Vec3 off = v[o + static_cast<std::size_t>(c)] - Vec3(centre, 0.0f);
         // Inner points sit on the bisector, which is wider than the tube in the plane: only the
         // depth and the in-plane direction are fixed, the distance is the radius on straight ends.
-        EXPECT_NEAR(std::fabs(glm::dot(glm::normalize(off), n[o + static_cast<std::size_t>(c)])), 1.0f, 1e-4f);
+        EXPECT_NEAR(std::fabs(glm::dot(glm::normalize(off), n[o + static_cast<std::size_t>(c)])), 1.0f,
+                    1e-4f);
       }
     }
   // Every triangle's winding normal points away from the line (outward), so the camera side is

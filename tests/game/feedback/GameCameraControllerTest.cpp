@@ -14,8 +14,8 @@
 #include "game/core/ChunkedLevel.h"
 #include "game/core/LassoChunk.h"
 #include "game/core/SessionData.h"
-#include "game/feedback/GameCameraController.h"
 #include "game/feedback/CamExtendWidth.h"
+#include "game/feedback/GameCameraController.h"
 #include "support/TestRuntime.h"
 
 namespace cf {
@@ -36,8 +36,9 @@ class GameCameraControllerTest : public ::testing::Test {
     }
     for (int i = 0; i < borders; ++i) {
       BorderChunk* b = s.CreateObject("Border", &level->GetTransform())->AddComponent<BorderChunk>();
-      level->AddChunkInfo(i + 1 < borders ? ChunkInfo::Border(b, nullptr, static_cast<ChunkConnector*>(nullptr))
-                                          : ChunkInfo::Border(b, nullptr, static_cast<FinishTrigger*>(nullptr)));
+      level->AddChunkInfo(i + 1 < borders
+                              ? ChunkInfo::Border(b, nullptr, static_cast<ChunkConnector*>(nullptr))
+                              : ChunkInfo::Border(b, nullptr, static_cast<FinishTrigger*>(nullptr)));
     }
     session.SetCurrentLevel(level);
     SceneObject* camObj = s.CreateObject("Main Camera");

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "FeedbackTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
-#include "FeedbackTestSupport.h"
 #include "game/feedback/HapticBackEnds.h"
 #include "game/feedback/HapticService.h"
 
@@ -29,8 +29,8 @@ struct Recorder {
 
 class Haptic : public ::testing::Test {
  protected:
-  explicit Haptic(const std::string& settings =
-                      R"({"hapticCommonCooldown": 0.1, "hapticFinishCooldown": 0.15})")
+  explicit Haptic(
+      const std::string& settings = R"({"hapticCommonCooldown": 0.1, "hapticFinishCooldown": 0.15})")
       : world(settings) {}
   void SetUp() override {
     if (!world.Settings().IsHapticOn()) world.Settings().ToggleHaptic();
@@ -167,26 +167,31 @@ struct Row {
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       {"SetFinishCup", [](IHaptic& h) { h.SetFinishCup(); }, std::nullopt, P::Failure, "HAPTIC SetFinishCup"},
-      {"MakeBallAfterFinishCup", [](IHaptic& h) { h.MakeBallAfterFinishCup(); }, std::nullopt, P::MediumImpact,
-       "HAPTIC MakeBallAfterFinishCup"},
-      {"MakeShootBall", [](IHaptic& h) { h.MakeShootBall(); }, std::nullopt, P::SoftImpact, "HAPTIC MakeShootBall"},
+      {"MakeBallAfterFinishCup", [](IHaptic& h) { h.MakeBallAfterFinishCup(); }, std::nullopt,
+       P::MediumImpact, "HAPTIC MakeBallAfterFinishCup"},
+      {"MakeShootBall", [](IHaptic& h) { h.MakeShootBall(); }, std::nullopt, P::SoftImpact,
+       "HAPTIC MakeShootBall"},
       {"MakeLight", [](IHaptic& h) { h.MakeLight(); }, P::LightImpact, P::LightImpact, "HAPTIC MakeLight"},
       {"MakeSoft", [](IHaptic& h) { h.MakeSoft(); }, P::SoftImpact, P::SoftImpact, "HAPTIC MakeLSoft"},
-      {"MakeMedium", [](IHaptic& h) { h.MakeMedium(); }, P::MediumImpact, P::MediumImpact, "HAPTIC MakeMedium"},
+      {"MakeMedium", [](IHaptic& h) { h.MakeMedium(); }, P::MediumImpact, P::MediumImpact,
+       "HAPTIC MakeMedium"},
       {"MakeHeavy", [](IHaptic& h) { h.MakeHeavy(); }, P::HeavyImpact, P::HeavyImpact, "HAPTIC MakeHeavy"},
       {"MakeMultiplyBalls", [](IHaptic& h) { h.MakeMultiplyBalls(); }, P::LightImpact, P::SoftImpact,
        "HAPTIC MakeMultiplyBalls"},
       {"MakeRemoveBall", [](IHaptic& h) { h.MakeRemoveBall(); }, P::LightImpact, P::HeavyImpact,
        "HAPTIC MakeRemoveBall"},
       {"MakeSuccess", [](IHaptic& h) { h.MakeSuccess(); }, P::Success, P::Success, "HAPTIC MakeSuccess"},
-      {"MakeFailScreen", [](IHaptic& h) { h.MakeFailScreen(); }, std::nullopt, P::Success, "HAPTIC MakeFailScreen"},
+      {"MakeFailScreen", [](IHaptic& h) { h.MakeFailScreen(); }, std::nullopt, P::Success,
+       "HAPTIC MakeFailScreen"},
       {"MakeBallsInCup", [](IHaptic& h) { h.MakeBallsInCup(); }, P::LightImpact, P::MediumImpact,
        "HAPTIC MakeBallsInCup"},
       {"MakeFailure", [](IHaptic& h) { h.MakeFailure(); }, P::Failure, P::Failure, "HAPTIC MakeFailure"},
       {"MakeDisableDraw", [](IHaptic& h) { h.MakeDisableDraw(); }, P::LightImpact, P::Failure,
        "HAPTIC MakeDisableDraw"},
-      {"MakeSelection", [](IHaptic& h) { h.MakeSelection(); }, P::Selection, P::Selection, "HAPTIC MakeSelection"},
-      {"MakeTeleport", [](IHaptic& h) { h.MakeTeleport(); }, std::nullopt, P::Selection, "HAPTIC MakeTeleport"},
+      {"MakeSelection", [](IHaptic& h) { h.MakeSelection(); }, P::Selection, P::Selection,
+       "HAPTIC MakeSelection"},
+      {"MakeTeleport", [](IHaptic& h) { h.MakeTeleport(); }, std::nullopt, P::Selection,
+       "HAPTIC MakeTeleport"},
       {"MakeFan", [](IHaptic& h) { h.MakeFan(); }, std::nullopt, P::SoftImpact, "HAPTIC MakeFan"},
       {"PlayBallsInTube", [](IHaptic& h) { h.PlayBallsInTube(); }, std::nullopt, P::SoftImpact,
        "HAPTIC PlayBallsInTube"},

@@ -25,7 +25,11 @@ TEST(Vector2ExtensionTest, AnglesAreDegreesInZeroTo360) {
     Vec2 v;
     float angle;
   };
-  const Case cases[] = {{{1, 0}, 0}, {{0, 1}, 90}, {{-1, 0}, 180}, {{0, -1}, 270}, {{1, -1}, 315},
+  const Case cases[] = {{{1, 0}, 0},
+                        {{0, 1}, 90},
+                        {{-1, 0}, 180},
+                        {{0, -1}, 270},
+                        {{1, -1}, 315},
                         // A hair below the axis must not come out as 360.
                         {{1, -1e-9f}, 0}};
   for (const Case& c : cases) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "FeedbackTestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Random.h"
 #include "engine/templates/Template.h"
-#include "FeedbackTestSupport.h"
 #include "game/feedback/BallsSoundManager.h"
 #include "game/feedback/SoundsManager.h"
 
@@ -18,8 +18,8 @@ namespace cf {
 namespace {
 
 std::unique_ptr<AudioClip> ClipOf(double seconds, const std::string& name) {
-  return std::make_unique<AudioClip>(name, 8000, 1,
-                                     std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 8000.0), 0));
+  return std::make_unique<AudioClip>(
+      name, 8000, 1, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 8000.0), 0));
 }
 
 // A SoundsManager wired to its sources by hand, with 0.3 s clips (every gate window is shorter).
@@ -38,7 +38,8 @@ class Sounds : public ::testing::Test {
     // Wired before it wakes, as a scene file would have it.
     SceneObject* ballsObject = world.rt.scene().CreateObject("Balls");
     ballsObject->SetActive(false);
-    for (AudioSource*& band : bands) band = world.rt.scene().CreateObject("Band")->AddComponent<AudioSource>();
+    for (AudioSource*& band : bands)
+      band = world.rt.scene().CreateObject("Band")->AddComponent<AudioSource>();
     balls = ballsObject->AddComponent<BallsSoundManager>();
     balls->firstAudioSource = bands[0];
     balls->secondAudioSource = bands[1];
@@ -49,10 +50,10 @@ class Sounds : public ::testing::Test {
     sounds->ballsSoundManager = balls;
     ballsObject->SetActive(true);
     for (const AudioClip** field :
-         {&sounds->tightenRope, &sounds->ballsBurst, &sounds->spike1PartNegativeSound, &sounds->spike1PartRipRope,
-          &sounds->spike2PartPuff, &sounds->win, &sounds->fail, &sounds->scaleCup, &sounds->breakBorder,
-          &sounds->brickSound, &sounds->bubblesPopSound, &sounds->chestKeyCollectSound, &sounds->chestRoomShow,
-          &sounds->chestRoomAddKeys, &sounds->chestRoomOpenChest})
+         {&sounds->tightenRope, &sounds->ballsBurst, &sounds->spike1PartNegativeSound,
+          &sounds->spike1PartRipRope, &sounds->spike2PartPuff, &sounds->win, &sounds->fail, &sounds->scaleCup,
+          &sounds->breakBorder, &sounds->brickSound, &sounds->bubblesPopSound, &sounds->chestKeyCollectSound,
+          &sounds->chestRoomShow, &sounds->chestRoomAddKeys, &sounds->chestRoomOpenChest})
       *field = clip.get();
     sounds->win = other.get();
   }
@@ -152,16 +153,26 @@ TEST_F(Sounds, SoundOffSilencesEveryOperationAndOnTakesEffectAtOnce) {
   world.Settings().ToggleSound();
   ASSERT_FALSE(SoundsManager::IsSound());
   const std::function<void()> all[] = {
-      [&] { sounds->PlayBalls(50.0f); },      [&] { sounds->PlayBalls(150.0f); },
-      [&] { sounds->PlayBalls(400.0f); },     [&] { sounds->PopBalls(); },
-      [&] { sounds->PlayBrick(); },           [&] { sounds->PlayBubblesPop(); },
-      [&] { sounds->PlayBorderDestroy(); },   [&] { sounds->StartTighten(); },
-      [&] { sounds->StopTighten(); },         [&] { sounds->FailureState(); },
-      [&] { sounds->BurstBalls(false); },     [&] { sounds->BurstBalls(true); },
-      [&] { sounds->RipRope(); },             [&] { sounds->WinState(); },
-      [&] { sounds->FailState(); },           [&] { sounds->ScaleCup(10); },
-      [&] { sounds->PlayChestKeyCollect(); }, [&] { sounds->PlayChestRoomShow(); },
-      [&] { sounds->PlayChestRoomAddKeys(); }, [&] { sounds->PlayOpenChest(); },
+      [&] { sounds->PlayBalls(50.0f); },
+      [&] { sounds->PlayBalls(150.0f); },
+      [&] { sounds->PlayBalls(400.0f); },
+      [&] { sounds->PopBalls(); },
+      [&] { sounds->PlayBrick(); },
+      [&] { sounds->PlayBubblesPop(); },
+      [&] { sounds->PlayBorderDestroy(); },
+      [&] { sounds->StartTighten(); },
+      [&] { sounds->StopTighten(); },
+      [&] { sounds->FailureState(); },
+      [&] { sounds->BurstBalls(false); },
+      [&] { sounds->BurstBalls(true); },
+      [&] { sounds->RipRope(); },
+      [&] { sounds->WinState(); },
+      [&] { sounds->FailState(); },
+      [&] { sounds->ScaleCup(10); },
+      [&] { sounds->PlayChestKeyCollect(); },
+      [&] { sounds->PlayChestRoomShow(); },
+      [&] { sounds->PlayChestRoomAddKeys(); },
+      [&] { sounds->PlayOpenChest(); },
   };
   for (const auto& op : all) op();
   EXPECT_EQ(Started(), 0u);
@@ -177,7 +188,8 @@ TEST_F(Sounds, ClatterBandBySquaredSpeed) {
     float sqrSpeed;
     int band;
   };
-  for (Case c : {Case{0.0f, 0}, Case{99.0f, 0}, Case{100.0f, 1}, Case{224.0f, 1}, Case{225.0f, 2}, Case{1e6f, 2}}) {
+  for (Case c :
+       {Case{0.0f, 0}, Case{99.0f, 0}, Case{100.0f, 1}, Case{224.0f, 1}, Case{225.0f, 2}, Case{1e6f, 2}}) {
     SCOPED_TRACE(c.sqrSpeed);
     EXPECT_EQ(BallsSoundManager::BandOf(c.sqrSpeed), c.band);
     for (AudioSource* b : bands) b->Stop();
@@ -283,9 +295,9 @@ TEST(SoundsTemplate, WiresEverySourceAndClip) {
   EXPECT_TRUE(sounds->gameStateAudioSource && sounds->defaultAudioSource && sounds->uiAudioSource);
   for (const AudioClip* c :
        {sounds->tightenRope, sounds->ballsBurst, sounds->spike1PartNegativeSound, sounds->spike1PartRipRope,
-        sounds->spike2PartPuff, sounds->win, sounds->fail, sounds->scaleCup, sounds->breakBorder, sounds->brickSound,
-        sounds->bubblesPopSound, sounds->chestKeyCollectSound, sounds->chestRoomShow, sounds->chestRoomAddKeys,
-        sounds->chestRoomOpenChest})
+        sounds->spike2PartPuff, sounds->win, sounds->fail, sounds->scaleCup, sounds->breakBorder,
+        sounds->brickSound, sounds->bubblesPopSound, sounds->chestKeyCollectSound, sounds->chestRoomShow,
+        sounds->chestRoomAddKeys, sounds->chestRoomOpenChest})
     EXPECT_TRUE(c && c->Length() > 0.03);
   BallsSoundManager* balls = sounds->ballsSoundManager.Get();
   ASSERT_TRUE(balls && balls->firstAudioSource && balls->secondAudioSource && balls->thirdAudioSource);

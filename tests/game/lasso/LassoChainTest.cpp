@@ -47,9 +47,10 @@ TEST_P(LassoChainTest, HoldsItsBallsWithoutOpeningOrFlying) {
   std::vector<std::string> balls;
   const std::vector<Vec2> at = Layout(c.balls, c.scale);
   for (int i = 0; i < c.balls; ++i)
-    balls.push_back(fmt::format(R"({{"template": "Templates/Balls/BigBall", "name": "B{}", "position": [{}, {}],
+    balls.push_back(
+        fmt::format(R"({{"template": "Templates/Balls/BigBall", "name": "B{}", "position": [{}, {}],
         "scale": {}, "overrides": {{".": {{"Body2D": {{"gravityScale": 0}}}}}}}})",
-                                i, at[static_cast<std::size_t>(i)].x, at[static_cast<std::size_t>(i)].y, c.scale));
+                    i, at[static_cast<std::size_t>(i)].x, at[static_cast<std::size_t>(i)].y, c.scale));
   DefineLassoChunk("TChain", balls);
   StartLevel("TChain", c.positionIterations);
   LassoObject* lasso = DrawLoop(Circle(Vec2(0, 17), c.balls == 1 ? 6.0f : 8.5f));
@@ -72,7 +73,8 @@ TEST_P(LassoChainTest, HoldsItsBallsWithoutOpeningOrFlying) {
       outline.emplace_back(p.x, p.y);
       maxLinkSpeed = std::max(maxLinkSpeed, glm::length(el->GetBody()->Velocity()));
       const HingeJoint2D* j = el->GetJoint();
-      if (j && j->IsBuilt()) maxGap = std::max(maxGap, glm::length(j->WorldAnchor() - j->WorldConnectedAnchor()));
+      if (j && j->IsBuilt())
+        maxGap = std::max(maxGap, glm::length(j->WorldAnchor() - j->WorldConnectedAnchor()));
     }
     for (const Ref<BigBall>& b : logic->BallsInsideLasso()) {
       const Vec3 p = b->GetTransform().Position();
@@ -81,7 +83,8 @@ TEST_P(LassoChainTest, HoldsItsBallsWithoutOpeningOrFlying) {
     }
   }
   ASSERT_TRUE(logic->IsFinished());
-  EXPECT_GT(lasso->ElementCount(), LassoObject::minSegmentsToFail) << "the balls burst only at the shortest chain";
+  EXPECT_GT(lasso->ElementCount(), LassoObject::minSegmentsToFail)
+      << "the balls burst only at the shortest chain";
   EXPECT_EQ(outside, 0) << "frames with a ball outside the chain";
   // Joints: within a link's length of closed at 8 iterations, a little more at 3.
   EXPECT_LT(maxGap, c.positionIterations >= 8 ? 0.25f : 0.7f);

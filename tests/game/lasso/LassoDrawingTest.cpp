@@ -13,10 +13,14 @@ class LassoDrawingTest : public test::LassoFixture {
   void SetUp() override {
     LassoFixture::SetUp();
     DefineLassoChunk("TOneBall", {test::BigBallJson("B0", Vec2(0, 17), 2.5f)});
-    DefineLassoChunk("TWithFace", {test::BigBallJson("B0", Vec2(0, 17), 2.5f),
-                                   R"({"template": "Templates/Lasso/LassoStartPoint", "name": "Face", "position": [0, 8]})"});
+    DefineLassoChunk(
+        "TWithFace",
+        {test::BigBallJson("B0", Vec2(0, 17), 2.5f),
+         R"({"template": "Templates/Lasso/LassoStartPoint", "name": "Face", "position": [0, 8]})"});
   }
-  LassoDrawController* Draw() const { return changer->LassoDrawObject()->GetComponent<LassoDrawController>(); }
+  LassoDrawController* Draw() const {
+    return changer->LassoDrawObject()->GetComponent<LassoDrawController>();
+  }
   const std::vector<Vec2>& Path() const { return Draw()->GetDrawLogic()->GetPath(); }
 };
 
@@ -108,7 +112,8 @@ TEST_F(LassoDrawingTest, AClosedLoopEndsWithinToleranceOfItsFirstPoint) {
     ASSERT_EQ(logic.GetPath().size(), 11u);
     ASSERT_TRUE(logic.OnPointerUp(logic.GetPath().back()));
     const std::vector<Vec2>& path = logic.GetPath();
-    EXPECT_LE(glm::length(path.back() - path.front()), LassoFreeDrawLogic::CloseTolerance) << c.closingDistance;
+    EXPECT_LE(glm::length(path.back() - path.front()), LassoFreeDrawLogic::CloseTolerance)
+        << c.closingDistance;
     EXPECT_EQ(path.back() == path.front(), c.repeatsFirst) << c.closingDistance;
   }
   // Moves without a path are ignored.
@@ -197,13 +202,15 @@ TEST(LassoStartPointFace, LooksBlinksSmilesAndBounces) {
     Vec2 direction;
     float toLeft, toRight, vertical;
   };
-  for (const Look& l : {Look{{0, 0}, 0, 0, 50}, Look{{-3, 0}, 0, 100, 50}, Look{{4, 0}, 100, 0, 50},
-                        Look{{0, 2}, 0, 0, 100}, Look{{0, -2}, 0, 0, 0}, Look{{-0.6f, 0.8f}, 0, 60, 90},
-                        Look{{1e-6f, 0}, 0, 0, 50}}) {
+  for (const Look& l :
+       {Look{{0, 0}, 0, 0, 50}, Look{{-3, 0}, 0, 100, 50}, Look{{4, 0}, 100, 0, 50}, Look{{0, 2}, 0, 0, 100},
+        Look{{0, -2}, 0, 0, 0}, Look{{-0.6f, 0.8f}, 0, 60, 90}, Look{{1e-6f, 0}, 0, 0, 50}}) {
     face->LookOn(l.direction, true);
     EXPECT_NEAR(w(LassoStartPoint::EyeToLeftIndex), l.toLeft, 1e-3f) << l.direction.x << "," << l.direction.y;
-    EXPECT_NEAR(w(LassoStartPoint::EyeToRightIndex), l.toRight, 1e-3f) << l.direction.x << "," << l.direction.y;
-    EXPECT_NEAR(w(LassoStartPoint::EyeVerticalIndex), l.vertical, 1e-3f) << l.direction.x << "," << l.direction.y;
+    EXPECT_NEAR(w(LassoStartPoint::EyeToRightIndex), l.toRight, 1e-3f)
+        << l.direction.x << "," << l.direction.y;
+    EXPECT_NEAR(w(LassoStartPoint::EyeVerticalIndex), l.vertical, 1e-3f)
+        << l.direction.x << "," << l.direction.y;
   }
   // Easing moves the look by at most one frame time's worth of vector length per frame.
   face->LookOn(Vec2(-1, 0), true);
@@ -243,7 +250,8 @@ TEST(LassoStartPointFace, LooksBlinksSmilesAndBounces) {
 // A finger may cross its own loop: the lasso is still made, and a ball counts as caught by the
 // even-odd rule (inside one lobe of a figure eight, not in the overlap of a twice-wound loop).
 TEST_F(LassoDrawingTest, ALoopThatCrossesItselfStillMakesALasso) {
-  DefineLassoChunk("TLobes", {test::BigBallJson("Left", Vec2(-4, 17), 1.5f), test::BigBallJson("Right", Vec2(4, 17), 1.5f)});
+  DefineLassoChunk("TLobes", {test::BigBallJson("Left", Vec2(-4, 17), 1.5f),
+                              test::BigBallJson("Right", Vec2(4, 17), 1.5f)});
   StartLevel("TLobes");
   std::vector<Vec2> eight;
   for (int i = 0; i <= 120; ++i) {

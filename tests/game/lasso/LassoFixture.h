@@ -38,7 +38,8 @@
 namespace cf::test {
 
 // A big ball as the lasso chunk holds it: floating (no gravity), damped, scale `scale`.
-inline std::string BigBallJson(const std::string& name, Vec2 at, float scale, const std::string& bodyType = "Dynamic") {
+inline std::string BigBallJson(const std::string& name, Vec2 at, float scale,
+                               const std::string& bodyType = "Dynamic") {
   return fmt::format(R"({{"name": "{0}", "position": [{1}, {2}], "scale": {3}, "components": [
       {{"type": "Body2D", "bodyType": "{4}", "mass": 1, "gravityScale": 0, "linearDamping": 1.5, "angularDamping": 1}},
       {{"type": "CircleCollider2D", "radius": 0.5, "friction": 0.3}},
@@ -57,7 +58,8 @@ class LassoFixture : public FingerFixture {
     std::string list;
     for (const std::string& c : children) list += (list.empty() ? "" : ", ") + c;
     Define("Levels/Chunked/Lasso/" + name,
-           fmt::format(R"({{"name": "{0}", "components": [{{"type": "LassoChunk"}}], "children": [{1}]}})", name, list));
+           fmt::format(R"({{"name": "{0}", "components": [{{"type": "LassoChunk"}}], "children": [{1}]}})",
+                       name, list));
   }
 
   // Starts the level of lasso chunk `chunk` above one border chunk; its first frame has run and
@@ -118,7 +120,9 @@ class LassoFixture : public FingerFixture {
     script->Up(NextFrame(), ToScreen(world));
     rt.Frames(1);
   }
-  bool RunUntil(const std::function<bool()>& pred, double seconds) { return rt.runtime.RunUntil(pred, seconds); }
+  bool RunUntil(const std::function<bool()>& pred, double seconds) {
+    return rt.runtime.RunUntil(pred, seconds);
+  }
   void RunSeconds(double seconds) { rt.Frames(static_cast<int>(std::lround(seconds * 60.0))); }
 
   std::vector<BigBall*> BigBalls() {

@@ -14,10 +14,10 @@
 #include "engine/render/RenderPipeline.h"
 #include "game/balls/BallsManager.h"
 #include "game/core/FinishCupsManager.h"
+#include "game/core/PluvioGameConfig.h"
 #include "game/feedback/GameCameraController.h"
 #include "game/feedback/HapticService.h"
 #include "game/feedback/SoundsManager.h"
-#include "game/core/PluvioGameConfig.h"
 #include "game/lasso/LassoFixture.h"
 #include "support/OffscreenWindow.h"
 
@@ -50,8 +50,10 @@ class LassoLevelRunTest : public test::LassoFixture {
       pngDir = dir;
       std::string err;
       window = test::OpenOffscreenWindow(540, 960, 4, &err);
-      if (window) window->Attach(rt.runtime);
-      else std::printf("no offscreen window (%s): no PNGs\n", err.c_str());
+      if (window)
+        window->Attach(rt.runtime);
+      else
+        std::printf("no offscreen window (%s): no PNGs\n", err.c_str());
     }
     UseLevels(R"({"levels":[{"lasso":"L1","borders":["B1"]}]})");
     SceneObject* camObj = rt.scene().CreateObject("Main Camera");

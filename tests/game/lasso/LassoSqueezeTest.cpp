@@ -2,10 +2,10 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "game/drawing/VolumeLineRenderer.h"
 #include "game/lasso/LassoFixture.h"
 #include "game/lasso/LassoStartPoint.h"
 #include "game/mechanics/Obstacle.h"
-#include "game/drawing/VolumeLineRenderer.h"
 
 namespace cf {
 namespace {
@@ -77,14 +77,16 @@ TEST_F(LassoSqueezeTest, CaughtBallsThatNeverReachTheAnchorBurstWhenTheChainIsDo
   Hold();
   ASSERT_TRUE(RunUntil([&] { return Logic()->IsFinished(); }, 5.0));
   EXPECT_LE(lasso->ElementCount(), LassoObject::minSegmentsToFail);
-  for (BigBall* b : BigBalls()) EXPECT_GT(glm::length(b->GetTransform().Position() - Logic()->GetAnchor()), 6.0f);
+  for (BigBall* b : BigBalls())
+    EXPECT_GT(glm::length(b->GetTransform().Position() - Logic()->GetAnchor()), 6.0f);
   RunSeconds(0.55);
   EXPECT_TRUE(session->IsLassoPhaseState(LassoPhaseState::Success));
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1"}));
 }
 
 TEST_F(LassoSqueezeTest, ALoopAroundNothingFailsAtTenLinksAndEveryBigBallFlashesHalfASecondLater) {
-  DefineLassoChunk("TAside", {test::BigBallJson("B0", Vec2(-5, 28), 2.0f), test::BigBallJson("B1", Vec2(5, 28), 2.0f)});
+  DefineLassoChunk("TAside",
+                   {test::BigBallJson("B0", Vec2(-5, 28), 2.0f), test::BigBallJson("B1", Vec2(5, 28), 2.0f)});
   StartLevel("TAside");
   LassoObject* lasso = DrawLoop(Circle(Vec2(0, 14), 4.0f));
   ASSERT_NE(lasso, nullptr);
@@ -153,8 +155,9 @@ TEST_F(LassoSqueezeTest, TheSqueezePointsFollowTheNumberOfLinks) {
   struct Parts {
     int links, parts;
   };
-  for (const Parts p : {Parts{11, 3}, Parts{39, 3}, Parts{40, 4}, Parts{64, 4}, Parts{65, 5}, Parts{94, 5},
-                        Parts{95, 6}, Parts{119, 6}, Parts{120, 7}, Parts{149, 7}, Parts{150, 8}, Parts{400, 8}})
+  for (const Parts p :
+       {Parts{11, 3}, Parts{39, 3}, Parts{40, 4}, Parts{64, 4}, Parts{65, 5}, Parts{94, 5}, Parts{95, 6},
+        Parts{119, 6}, Parts{120, 7}, Parts{149, 7}, Parts{150, 8}, Parts{400, 8}})
     EXPECT_EQ(LassoObject::SqueezePartsFor(p.links), p.parts) << p.links;
 
   // On drawn chains: count the links one squeeze pass shortens (or uses up).
@@ -165,7 +168,9 @@ TEST_F(LassoSqueezeTest, TheSqueezePointsFollowTheNumberOfLinks) {
     lasso.SqueezeMid();
     int n = 0;
     for (auto& [el, length] : before)
-      if (!el || el->IsDestroying() || el->GetObject()->IsDestroying() || el->GetTransform().LocalScale().x < length) ++n;
+      if (!el || el->IsDestroying() || el->GetObject()->IsDestroying() ||
+          el->GetTransform().LocalScale().x < length)
+        ++n;
     return n;
   };
   DefineLassoChunk("TEmpty", {});
@@ -213,7 +218,8 @@ TEST_F(LassoSqueezeTest, OnlyTheFirstOutcomeReachesTheGameFlow) {
 }
 
 TEST_F(LassoSqueezeTest, ABallLeftOutsideTurnsTheBurstIntoAFailure) {
-  DefineLassoChunk("TTwo", {test::BigBallJson("B0", Vec2(0, 18), 2.5f), test::BigBallJson("Out", Vec2(6, 29), 2.0f)});
+  DefineLassoChunk("TTwo",
+                   {test::BigBallJson("B0", Vec2(0, 18), 2.5f), test::BigBallJson("Out", Vec2(6, 29), 2.0f)});
   StartLevel("TTwo");
   LassoObject* lasso = DrawLoop(Circle(Vec2(0, 17), 5.0f));
   ASSERT_NE(lasso, nullptr);
@@ -235,8 +241,9 @@ TEST_F(LassoSqueezeTest, ABallLeftOutsideTurnsTheBurstIntoAFailure) {
 
 TEST_F(LassoSqueezeTest, TheFaceSmilesWhileTheLassoSqueezesAndBouncesOnSuccess) {
   UseRemoteSettings(R"({"lassoStartPointEnabled": 1})");
-  DefineLassoChunk("TFace", {test::BigBallJson("B0", Vec2(0, 16), 2.5f),
-                             R"({"template": "Templates/Lasso/LassoStartPoint", "name": "Face", "position": [0, 10]})"});
+  DefineLassoChunk(
+      "TFace", {test::BigBallJson("B0", Vec2(0, 16), 2.5f),
+                R"({"template": "Templates/Lasso/LassoStartPoint", "name": "Face", "position": [0, 10]})"});
   StartLevel("TFace");
   LassoStartPoint* face = gm->GetLevelInfo()->GetLassoChunk()->GetStartPoint();
   ASSERT_NE(face, nullptr);
@@ -289,8 +296,9 @@ TEST_F(LassoSqueezeTest, ABrokenChainFallsAndStopsTouchingBallsHalfASecondLater)
 // The shipped spike in a lasso chunk: the squeezed chain wraps the spike, presses on it, and is
 // cut there before it is down to its shortest.
 TEST_F(LassoSqueezeTest, AChainSqueezedOntoASpikeIsCutThere) {
-  DefineLassoChunk("TSpike", {test::BigBallJson("B0", Vec2(0, 29), 2.5f),
-                              R"({"template": "Templates/Obstacles/Spike", "name": "Spike", "position": [0, 17]})"});
+  DefineLassoChunk("TSpike",
+                   {test::BigBallJson("B0", Vec2(0, 29), 2.5f),
+                    R"({"template": "Templates/Obstacles/Spike", "name": "Spike", "position": [0, 17]})"});
   StartLevel("TSpike");
   LassoObject* lasso = DrawLoop(Circle(Vec2(0, 17), 5.0f));
   ASSERT_NE(lasso, nullptr);

@@ -15,10 +15,11 @@ using Lines = std::vector<std::string>;
 
 // A flat-topped obstacle of kind `kind` at `at`, its collider on the critical layer.
 std::string BlockJson(const std::string& name, const std::string& kind, Vec2 at, float zPos = 0.0f) {
-  return fmt::format(R"({{"name": "{0}", "layer": "ObstacleCriticalCollider", "position": [{1}, {2}], "components": [
+  return fmt::format(
+      R"({{"name": "{0}", "layer": "ObstacleCriticalCollider", "position": [{1}, {2}], "components": [
       {{"type": "Body2D", "bodyType": "Static"}}, {{"type": "BoxCollider2D", "size": [4, 1]}},
       {{"type": "Obstacle", "obstacleType": "{3}", "zPos": {4}}}, {{"type": "ObstacleCriticalCollider"}}]}})",
-                     name, at.x, at.y, kind, zPos);
+      name, at.x, at.y, kind, zPos);
 }
 
 class ObstacleTest : public test::LassoFixture {
@@ -56,7 +57,8 @@ class ObstacleTest : public test::LassoFixture {
 };
 
 TEST_F(ObstacleTest, ALoopAroundAnObstacleMakesItCriticalAndItsDepthIsSetAtCreation) {
-  DefineLassoChunk("TBlocks", {BlockJson("Inside", "Spike", Vec2(0, 17), 0.4f), BlockJson("Outside", "Spike", Vec2(0, 29))});
+  DefineLassoChunk("TBlocks", {BlockJson("Inside", "Spike", Vec2(0, 17), 0.4f),
+                               BlockJson("Outside", "Spike", Vec2(0, 29))});
   StartLevel("TBlocks");
   Obstacle* inside = Find("Inside");
   Obstacle* outside = Find("Outside");
@@ -144,8 +146,9 @@ TEST_F(ObstacleTest, ASmoothObstacleFailsTheLassoWithoutCuttingIt) {
 }
 
 TEST_F(ObstacleTest, ABigBallTouchingACriticalObstacleTwiceFailsTheLassoOnce) {
-  DefineLassoChunk("TBall", {BlockJson("Block", "SmoothLong", Vec2(0, 15)),
-                             R"({"template": "Templates/Balls/BigBall", "name": "B0", "position": [0, 19], "scale": 2,
+  DefineLassoChunk("TBall",
+                   {BlockJson("Block", "SmoothLong", Vec2(0, 15)),
+                    R"({"template": "Templates/Balls/BigBall", "name": "B0", "position": [0, 19], "scale": 2,
                                  "overrides": {".": {"Body2D": {"gravityScale": 0}}}})"});
   LassoObject* lasso = StartAndSurround("TBall");
   ASSERT_NE(lasso, nullptr);
@@ -171,8 +174,10 @@ TEST_F(ObstacleTest, ABigBallTouchingACriticalObstacleTwiceFailsTheLassoOnce) {
 }
 
 TEST_F(ObstacleTest, AnObstacleOutsideTheLoopIgnoresLinksAndBalls) {
-  DefineLassoChunk("TAside", {BlockJson("Aside", "Spike", Vec2(0, 28)),
-                              R"({"template": "Templates/Balls/BigBall", "name": "B0", "position": [0, 31], "scale": 1.5})"});
+  DefineLassoChunk(
+      "TAside",
+      {BlockJson("Aside", "Spike", Vec2(0, 28)),
+       R"({"template": "Templates/Balls/BigBall", "name": "B0", "position": [0, 31], "scale": 1.5})"});
   LassoObject* lasso = StartAndSurround("TAside");
   ASSERT_NE(lasso, nullptr);
   Obstacle* aside = Find("Aside");

@@ -19,7 +19,8 @@ namespace {
 // Records every call as one text, so order and arguments can be compared at once.
 class RecordingBackEnd final : public IAnalyticsService {
  public:
-  explicit RecordingBackEnd(std::vector<std::string>& out, std::string tag) : _out(out), _tag(std::move(tag)) {}
+  explicit RecordingBackEnd(std::vector<std::string>& out, std::string tag)
+      : _out(out), _tag(std::move(tag)) {}
   void TrackGameStart(const std::string& v) override { Add("GameStart " + v); }
   void TrackFirstGameStart(const std::string& v) override { Add("FirstGameStart " + v); }
   void TrackLevelStart(int n) override { Add("LevelStart " + std::to_string(n)); }
@@ -81,7 +82,8 @@ TEST_F(AnalyticsTest, UseBeforeInitializeLogsEveryTimeAndSendsNothing) {
   AnalyticsService::Instance().TrackLevelFail(1);
   int errors = 0;
   for (const LogLine& l : log.Lines())
-    errors += l.level == LogLevel::Error && l.text == "AnalyticsService is not initialized, call Initialize() before use.";
+    errors += l.level == LogLevel::Error &&
+              l.text == "AnalyticsService is not initialized, call Initialize() before use.";
   EXPECT_EQ(errors, 2);
   EXPECT_TRUE(Pluvio::TrackedEvents().empty());
   EXPECT_EQ(&AnalyticsService::Instance(), &NoopAnalyticsService::Instance());
@@ -129,16 +131,22 @@ TEST_F(AnalyticsTest, KitBackEndMapping) {
       {"GameStart", [](IAnalyticsService& s) { s.TrackGameStart("v1"); }, {}},
       {"FirstGameStart", [](IAnalyticsService& s) { s.TrackFirstGameStart("v1"); }, {}},
       {"LevelStart", [](IAnalyticsService& s) { s.TrackLevelStart(12); }, {"trackLevelStarted 12"}},
-      {"ChunkStart", [](IAnalyticsService& s) { s.TrackLevelChunkStart("12_2", 2); }, {"trackChunkStarted 12_2 2"}},
+      {"ChunkStart",
+       [](IAnalyticsService& s) { s.TrackLevelChunkStart("12_2", 2); },
+       {"trackChunkStarted 12_2 2"}},
       {"ChunkComplete", [](IAnalyticsService& s) { s.TrackLevelChunkComplete(2); }, {"trackChunkCompleted"}},
       {"ChunkFail", [](IAnalyticsService& s) { s.TrackLevelChunkFail(2); }, {"trackChunkFailed"}},
       {"LevelComplete", [](IAnalyticsService& s) { s.TrackLevelComplete(12); }, {"trackLevelCompleted 12 0"}},
       {"LevelFail", [](IAnalyticsService& s) { s.TrackLevelFail(12); }, {"trackLevelFailed 12 0"}},
       {"LevelRestart", [](IAnalyticsService& s) { s.TrackLevelRestart(5); }, {"trackLevelFailed 5 0"}},
       {"LevelSkip", [](IAnalyticsService& s) { s.TrackLevelSkip(7); }, {}},
-      {"InterstitialStarted", [](IAnalyticsService& s) { s.TrackInterstitialStarted("ad_interstitial_restart"); }, {}},
+      {"InterstitialStarted",
+       [](IAnalyticsService& s) { s.TrackInterstitialStarted("ad_interstitial_restart"); },
+       {}},
       {"RewardedStarted", [](IAnalyticsService& s) { s.TrackRewardedStarted("ad_rewarded_get_cup"); }, {}},
-      {"RewardedCompleted", [](IAnalyticsService& s) { s.TrackRewardedCompleted("ad_rewarded_get_cup"); }, {}},
+      {"RewardedCompleted",
+       [](IAnalyticsService& s) { s.TrackRewardedCompleted("ad_rewarded_get_cup"); },
+       {}},
   };
   for (const Case& c : cases) {
     Pluvio::ClearTrackedEvents();
@@ -257,7 +265,8 @@ TEST_F(AnalyticsTest, DirectEventForms) {
        R"({"name":"pv_interstitial_popup_show","param2":3,"extra1":"p"})"},
       {"popup hide", [] { AnalyticsEvents::InterstitialPopupHidden("pv_interstitial_popup_hide", "p", ""); },
        R"({"name":"pv_interstitial_popup_hide","extra1":"p","extra2":"rewarded_placement: "})"},
-      {"popup hide rewarded", [] { AnalyticsEvents::InterstitialPopupHidden("pv_interstitial_popup_hide", "p", "r"); },
+      {"popup hide rewarded",
+       [] { AnalyticsEvents::InterstitialPopupHidden("pv_interstitial_popup_hide", "p", "r"); },
        R"({"name":"pv_interstitial_popup_hide","extra1":"p","extra2":"rewarded_placement: r"})"},
       {"popup skip", [] { AnalyticsEvents::InterstitialPopupSkip("new", "old"); },
        R"({"name":"pv_interstitial_popup_skip","extra1":"new","extra2":"old"})"},
@@ -268,8 +277,9 @@ TEST_F(AnalyticsTest, DirectEventForms) {
     ASSERT_EQ(Pluvio::TrackedEvents().size(), 1u) << c.what;
     const nlohmann::json& got = Pluvio::TrackedEvents()[0];
     const nlohmann::json want = nlohmann::json::parse(c.json);
-    for (auto it = want.begin(); it != want.end(); ++it) EXPECT_EQ(got.value(it.key(), nlohmann::json()), *it)
-        << c.what << ": " << it.key() << " in " << got.dump();
+    for (auto it = want.begin(); it != want.end(); ++it)
+      EXPECT_EQ(got.value(it.key(), nlohmann::json()), *it)
+          << c.what << ": " << it.key() << " in " << got.dump();
     if (!want.contains("call")) {
       EXPECT_EQ(got["call"], "trackEvent") << c.what;
     }

@@ -123,14 +123,16 @@ TEST_F(KitTest, AttachedRuntimeDrivesTheKitEveryFrame) {
 
 struct HeadlessAdCase {
   const char* name;
-  bool rewarded;           // else interstitial
+  bool rewarded;  // else interstitial
   const char* place;
   bool premium;
   bool initialized;
-  bool expectShown;        // interstitial: returned true; rewarded: the reward was earned
+  bool expectShown;  // interstitial: returned true; rewarded: the reward was earned
 };
 // Printed by name: gtest would otherwise print the raw bytes, padding and pointers included.
-void PrintTo(const HeadlessAdCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HeadlessAdCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HeadlessAds : public KitTest, public ::testing::WithParamInterface<HeadlessAdCase> {};
 
@@ -156,14 +158,15 @@ TEST_P(HeadlessAds, CompleteOnTheNextUpdateWithTheConfiguredResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kit, HeadlessAds,
-    ::testing::Values(HeadlessAdCase{"RewardedEarned", true, "ad_rewarded_get_cup", false, true, true},
-                      HeadlessAdCase{"RewardedClosedEarly", true, "ad_rewarded_skip_level_hud", false, true, false},
-                      HeadlessAdCase{"RewardedNotLoaded", true, "ad_rewarded_get_ball", false, true, false},
-                      HeadlessAdCase{"RewardedBeforeInit", true, "ad_rewarded_get_cup", false, false, false},
-                      HeadlessAdCase{"RewardedWhilePremium", true, "ad_rewarded_get_cup", true, true, true},
-                      HeadlessAdCase{"Interstitial", false, "ad_interstitial_restart", false, true, true},
-                      HeadlessAdCase{"InterstitialWhilePremium", false, "ad_interstitial_restart", true, true, false},
-                      HeadlessAdCase{"InterstitialBeforeInit", false, "ad_interstitial_restart", false, false, false}),
+    ::testing::Values(
+        HeadlessAdCase{"RewardedEarned", true, "ad_rewarded_get_cup", false, true, true},
+        HeadlessAdCase{"RewardedClosedEarly", true, "ad_rewarded_skip_level_hud", false, true, false},
+        HeadlessAdCase{"RewardedNotLoaded", true, "ad_rewarded_get_ball", false, true, false},
+        HeadlessAdCase{"RewardedBeforeInit", true, "ad_rewarded_get_cup", false, false, false},
+        HeadlessAdCase{"RewardedWhilePremium", true, "ad_rewarded_get_cup", true, true, true},
+        HeadlessAdCase{"Interstitial", false, "ad_interstitial_restart", false, true, true},
+        HeadlessAdCase{"InterstitialWhilePremium", false, "ad_interstitial_restart", true, true, false},
+        HeadlessAdCase{"InterstitialBeforeInit", false, "ad_interstitial_restart", false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KitTest, InterstitialsCanBeSwitchedOffInTheSettings) {
@@ -213,7 +216,8 @@ TEST_F(KitTest, PremiumTurnsBannersAndInterstitialsOff) {
   Pluvio::showBanner();
   EXPECT_FALSE(Pluvio::IsBannerShown());
   EXPECT_FALSE(Pluvio::showInterstitial("ad_interstitial_win_next"));
-  EXPECT_TRUE(Pluvio::isRewardedAvailable("ad_rewarded_get_cup")) << "rewarded videos are the player's choice";
+  EXPECT_TRUE(Pluvio::isRewardedAvailable("ad_rewarded_get_cup"))
+      << "rewarded videos are the player's choice";
 
   Pluvio::disablePremium();
   Pluvio::showBanner();
@@ -236,7 +240,8 @@ TEST_F(KitTest, RemoteAdsSettingsAndConsent) {
 
 TEST_F(KitTest, UrlsAreRecordedNotOpened) {
   Pluvio::OpenCustomUrl("https://play.example/store/apps/details?id=com.cupfall");
-  EXPECT_EQ(Pluvio::OpenSupportPage("level 12 & more"), "https://support.test/help?extra=level%2012%20%26%20more");
+  EXPECT_EQ(Pluvio::OpenSupportPage("level 12 & more"),
+            "https://support.test/help?extra=level%2012%20%26%20more");
   EXPECT_EQ(Pluvio::OpenSupportPage(""), "https://support.test/help");
   ASSERT_EQ(Pluvio::OpenedUrls().size(), 3u);
   EXPECT_EQ(Pluvio::OpenedUrls()[0], "https://play.example/store/apps/details?id=com.cupfall");

@@ -104,20 +104,11 @@ TEST(KitConfig, WrongTypesAreNamedAndKeepTheirDefaults) {
   })");
   kit::KitConfig config;
   const auto problems = kit::ReadKitConfig(root, config);
-  const char* named[] = {"appKey:",
-                         "initialization.seconds:",
-                         "ads.placeholderSeconds:",
-                         "ads.banner:",
-                         "ads.rewardedResult:",
-                         "ads.placements.p.available:",
-                         "ads.placements.q:",
-                         "store.purchaseResult:",
-                         "store.confirmResult:",
-                         "store.owned:",
-                         "products[0].type:",
-                         "products[1].id:",
-                         "products[2]:",
-                         "game_settings:"};
+  const char* named[] = {"appKey:",           "initialization.seconds:", "ads.placeholderSeconds:",
+                         "ads.banner:",       "ads.rewardedResult:",     "ads.placements.p.available:",
+                         "ads.placements.q:", "store.purchaseResult:",   "store.confirmResult:",
+                         "store.owned:",      "products[0].type:",       "products[1].id:",
+                         "products[2]:",      "game_settings:"};
   for (const char* n : named) {
     bool found = false;
     for (const auto& p : problems) found |= p.rfind(n, 0) == 0;

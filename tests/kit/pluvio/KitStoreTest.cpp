@@ -26,7 +26,9 @@ class KitPersistentTest : public KitTest {
     KitTest::TearDown();
     PersistentData::SetPath("");
   }
-  void Restart(const nlohmann::json& config = test::BaseKitConfig()) { Start(config, PVStorage::PersistentFolder); }
+  void Restart(const nlohmann::json& config = test::BaseKitConfig()) {
+    Start(config, PVStorage::PersistentFolder);
+  }
   test::TempDir _dir;
 };
 
@@ -65,12 +67,14 @@ TEST_F(KitPersistentTest, BuyConfirmOwnAndRestore) {
   EXPECT_EQ(products[0].LocalizedPrice, "$2.99");
 
   std::string bought;
-  Pluvio::PurchaseProduct(kNoAds, [&](bool ok, const PVPurchasedProduct* p, const PVBillingError* e) {
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(e, nullptr);
-    ASSERT_NE(p, nullptr);
-    bought = p->Id;
-  }, {});
+  Pluvio::PurchaseProduct(kNoAds,
+                          [&](bool ok, const PVPurchasedProduct* p, const PVBillingError* e) {
+                            EXPECT_TRUE(ok);
+                            EXPECT_EQ(e, nullptr);
+                            ASSERT_NE(p, nullptr);
+                            bought = p->Id;
+                          },
+                          {});
   Pluvio::Update(0.0);
   EXPECT_EQ(bought, "vimbly.noads");
 
@@ -107,11 +111,13 @@ TEST_F(KitPersistentTest, BuyConfirmOwnAndRestore) {
 
   // Owning it, a second purchase is refused.
   PVBillingErrorType type = PVBillingErrorType::Unknown;
-  Pluvio::PurchaseProduct(kNoAds, [&](bool ok, const PVPurchasedProduct*, const PVBillingError* e) {
-    EXPECT_FALSE(ok);
-    ASSERT_NE(e, nullptr);
-    type = e->Type;
-  }, {});
+  Pluvio::PurchaseProduct(kNoAds,
+                          [&](bool ok, const PVPurchasedProduct*, const PVBillingError* e) {
+                            EXPECT_FALSE(ok);
+                            ASSERT_NE(e, nullptr);
+                            type = e->Type;
+                          },
+                          {});
   Pluvio::Update(0.0);
   EXPECT_EQ(type, PVBillingErrorType::ItemAlreadyOwned);
 }
@@ -160,7 +166,9 @@ struct StoreFailureCase {
   bool restoreFails;
 };
 // Printed by name: gtest would otherwise print the raw bytes, padding and pointers included.
-void PrintTo(const StoreFailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StoreFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StoreFailures : public KitTest, public ::testing::WithParamInterface<StoreFailureCase> {};
 
@@ -172,23 +180,26 @@ TEST_P(StoreFailures, AnswerWithAnErrorOnce) {
   std::optional<PVBillingErrorType> purchaseError;
   int purchases = 0;
   bool productsFailed = false, restoreFailed = false;
-  Pluvio::PurchaseProduct(kNoAds, [&](bool ok, const PVPurchasedProduct* p, const PVBillingError* e) {
-    ++purchases;
-    EXPECT_EQ(ok, e == nullptr);
-    EXPECT_EQ(p == nullptr, e != nullptr);
-    if (e) {
-      purchaseError = e->Type;
-      EXPECT_FALSE(e->ToString().empty());
-    }
-  }, {});
+  Pluvio::PurchaseProduct(kNoAds,
+                          [&](bool ok, const PVPurchasedProduct* p, const PVBillingError* e) {
+                            ++purchases;
+                            EXPECT_EQ(ok, e == nullptr);
+                            EXPECT_EQ(p == nullptr, e != nullptr);
+                            if (e) {
+                              purchaseError = e->Type;
+                              EXPECT_FALSE(e->ToString().empty());
+                            }
+                          },
+                          {});
   Pluvio::GetAvailableProducts({kNoAds}, [&](const auto& products, const PVBillingError* e) {
     productsFailed = e != nullptr;
     if (e) {
       EXPECT_TRUE(products.empty());
     }
   });
-  Pluvio::RestorePurchases([&](const auto&, const auto&, const PVBillingError* e) { restoreFailed = e != nullptr; },
-                           PVRestorePopupDisplayMode::OnError);
+  Pluvio::RestorePurchases(
+      [&](const auto&, const auto&, const PVBillingError* e) { restoreFailed = e != nullptr; },
+      PVRestorePopupDisplayMode::OnError);
   Pluvio::Update(0.0);
   EXPECT_EQ(purchases, 1);
   EXPECT_EQ(purchaseError, c.purchaseError);
@@ -196,19 +207,22 @@ TEST_P(StoreFailures, AnswerWithAnErrorOnce) {
   EXPECT_EQ(restoreFailed, c.restoreFails);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kit, StoreFailures,
-    ::testing::Values(
-        StoreFailureCase{"StoreDown", "available", false, PVBillingErrorType::StoreUnavailable, true, true},
-        StoreFailureCase{"Cancelled", "purchaseResult", "cancelled", PVBillingErrorType::UserCancelled, false, false},
-        StoreFailureCase{"PurchaseError", "purchaseResult", "error", PVBillingErrorType::Unknown, false, false},
-        StoreFailureCase{"RestoreError", "restoreResult", "error", std::nullopt, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kit, StoreFailures,
+                         ::testing::Values(StoreFailureCase{"StoreDown", "available", false,
+                                                            PVBillingErrorType::StoreUnavailable, true, true},
+                                           StoreFailureCase{"Cancelled", "purchaseResult", "cancelled",
+                                                            PVBillingErrorType::UserCancelled, false, false},
+                                           StoreFailureCase{"PurchaseError", "purchaseResult", "error",
+                                                            PVBillingErrorType::Unknown, false, false},
+                                           StoreFailureCase{"RestoreError", "restoreResult", "error",
+                                                            std::nullopt, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KitTest, UnknownProductsAndUnconfirmableConfirmationsFail) {
   PVBillingErrorType buy = PVBillingErrorType::Unknown, confirm = PVBillingErrorType::Unknown;
   Pluvio::PurchaseProduct({PVProductType::Consumable, "not.sold"},
-                          [&](bool, const PVPurchasedProduct*, const PVBillingError* e) { buy = e->Type; }, {});
+                          [&](bool, const PVPurchasedProduct*, const PVBillingError* e) { buy = e->Type; },
+                          {});
   Pluvio::ConfirmPurchase({"never.bought"}, [&](bool ok, const PVBillingError* e) {
     EXPECT_FALSE(ok);
     confirm = e->Type;
@@ -234,9 +248,8 @@ TEST_F(KitTest, UnknownProductsAndUnconfirmableConfirmationsFail) {
 TEST_F(KitTest, StoreBeforeInitializationIsUnavailable) {
   Start(test::BaseKitConfig(), PVStorage::Memory, /*init=*/false);
   std::string text;
-  Pluvio::GetAvailableProducts({kNoAds}, [&](const auto&, const PVBillingError* err) {
-    text = err ? err->ToString() : "";
-  });
+  Pluvio::GetAvailableProducts(
+      {kNoAds}, [&](const auto&, const PVBillingError* err) { text = err ? err->ToString() : ""; });
   Pluvio::Update(0.0);
   EXPECT_EQ(text, "StoreUnavailable: the kit is not initialized");
 }

@@ -25,7 +25,8 @@ class KitTextsTest : public KitTest {
     std::ofstream(_dir.File("Kit/strings.en.json"))
         << R"({"level_label": "Level {0}", "cup_progress": "{0}/{1}", "five": "{4}{3}{2}{1}{0}",
               "only_en": "English only", "braces": "{x} {5} {0"})";
-    std::ofstream(_dir.File("Kit/strings.de.json")) << R"json({"level_label": "Level {0} (de)", "broken": 3})json";
+    std::ofstream(_dir.File("Kit/strings.de.json"))
+        << R"json({"level_label": "Level {0} (de)", "broken": 3})json";
     Resources::SetRoot(_dir.Path());
     KitTest::SetUp();
   }
@@ -44,10 +45,8 @@ TEST_F(KitTextsTest, ValuesArePutIn) {
     const char* expected;
   };
   const Case cases[] = {
-      {"level_label", {"12"}, "Level 12"},
-      {"level_label", {}, "Level "},
-      {"cup_progress", {"3", "7"}, "3/7"},
-      {"five", {"a", "b", "c", "d", "e"}, "edcba"},
+      {"level_label", {"12"}, "Level 12"},     {"level_label", {}, "Level "},
+      {"cup_progress", {"3", "7"}, "3/7"},     {"five", {"a", "b", "c", "d", "e"}, "edcba"},
       {"cup_progress", {"{1}", "x"}, "{1}/x"},  // a value is not read for placeholders again
       {"braces", {"v"}, "{x} {5} {0"},
   };
@@ -118,9 +117,10 @@ TEST_F(KitTest, EventsLogHoldsOneLinePerTrackingCall) {
 
   const auto& events = Pluvio::TrackedEvents();
   ASSERT_EQ(events.size(), 16u);
-  const char* calls[] = {"trackApplicationLoaded", "trackLevelStarted", "trackChunkStarted", "trackChunkCompleted",
-                         "trackChunkStarted",      "trackChunkFailed",  "trackLevelFailed",  "trackLevelCompleted",
-                         "trackSoftIncome",        "trackSoftOutcome",  "trackRewardedOffer", "trackEvent"};
+  const char* calls[] = {"trackApplicationLoaded", "trackLevelStarted",   "trackChunkStarted",
+                         "trackChunkCompleted",    "trackChunkStarted",   "trackChunkFailed",
+                         "trackLevelFailed",       "trackLevelCompleted", "trackSoftIncome",
+                         "trackSoftOutcome",       "trackRewardedOffer",  "trackEvent"};
   for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(events[i]["call"], calls[i]) << i;
   for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i]["seq"], static_cast<int>(i) + 1);
   EXPECT_EQ(events[1]["level"], 3);
