@@ -30,6 +30,19 @@ inline Vec2 FromB2(b2Vec2 v) {
   return {v.x, v.y};
 }
 
+// Box2D user data holds a slot number plus one (zero reads as "no handle"), never a pointer.
+inline std::uintptr_t HandleOf(int slot) {
+  return static_cast<std::uintptr_t>(slot) + 1;
+}
+inline int SlotOfHandle(std::uintptr_t h) {
+  return static_cast<int>(h) - 1;
+}
+
+template <class T>
+T* ResolveAs(ObjectId id) {
+  return static_cast<T*>(Resolve(id));
+}
+
 // One Box2D body: the body of a Body2D, or the static body of a collider without one.
 struct BodyRec {
   b2Body* body = nullptr;

@@ -2,14 +2,15 @@
 // The physics world of one scene (a scene system: scene.System<PhysicsWorld>()). Game code
 // usually goes through the Physics2D facade, which finds the world of the active scene.
 //
-// One Simulate(dt):
-//   1. shapes whose inputs changed are rebuilt; transforms moved by game code are pushed to their
-//      bodies; joints are built or rebuilt; MovePosition targets become velocities
-//   2. Box2D steps (contacts are only recorded here: no game code runs while Box2D is locked)
-//   3. body poses are written back to their transforms
-//   4. contact and trigger events are delivered: enter and exit events in the order Box2D found
-//      them, then stay events in body order, each to the components of both objects (and of
-//      their bodies' objects). A component destroyed during delivery gets nothing further.
+// One Simulate(dt), in this order:
+//   - before the step, shapes whose inputs changed are rebuilt, transforms moved by game code are
+//     pushed to their bodies, joints are built or rebuilt and MovePosition targets become
+//     velocities;
+//   - Box2D steps (contacts are only recorded here: no game code runs while Box2D is locked);
+//   - body poses are written back to their transforms;
+//   - contact and trigger events are delivered: enter and exit events in the order Box2D found
+//     them, then stay events in body order, each to the components of both objects (and of
+//     their bodies' objects). A component destroyed during delivery gets nothing further.
 // Disabling or destroying a collider (or its body) delivers the exit events of the contacts it
 // had at that moment, to the other side only.
 #include <cstdint>
