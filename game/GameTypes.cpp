@@ -12,6 +12,7 @@ void RegisterGameTypes() {
   RegisterBallsTypes();
   RegisterDrawingTypes();
   RegisterLassoTypes();
+  RegisterMechanicsTypes();
   RegisterFeedbackTypes();
   RegisterServicesTypes();
   RegisterGameUiTypes();

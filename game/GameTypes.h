@@ -7,6 +7,7 @@ void RegisterCoreTypes();
 void RegisterBallsTypes();
 void RegisterDrawingTypes();
 void RegisterLassoTypes();
+void RegisterMechanicsTypes();
 void RegisterFeedbackTypes();
 void RegisterServicesTypes();
 void RegisterGameUiTypes();

@@ -101,6 +101,12 @@ class Physics2D {
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
   static std::uint32_t GetLayerCollisionMask(int layer);
+  // One pair: `a` and `b` never touch (no contact, no trigger overlap) while the pair is ignored,
+  // whatever their layers say. A contact they have now ends at the next step, with its exit
+  // events. The pair is undone when either collider is destroyed (disabling keeps it). Both must
+  // be in one scene; a collider with itself is refused.
+  static void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
+  static bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b);
 
   // Queries. Results go into the caller's buffer; hits beyond its size are not reported. Triggers
   // are included when `includeTriggers` is true (default: QueriesHitTriggers()).
@@ -128,6 +134,14 @@ class Physics2D {
                              std::uint32_t layerMask = kAllLayers);
   static int OverlapCollider(const Collider2D& collider, std::span<Collider2D*> results,
                              std::uint32_t layerMask, bool includeTriggers);
+  // Colliders overlapping a polygon in world space: any simple outline, either winding, closing
+  // point optional (it is split into convex pieces as a polygon collider would be). Needs no
+  // collider of its own, so a query made mid-frame leaves nothing behind. Degenerate outlines
+  // (fewer than 3 points, no area, a non-finite point) find nothing.
+  static int OverlapPolygon(std::span<const Vec2> points, std::span<Collider2D*> results,
+                            std::uint32_t layerMask = kAllLayers);
+  static int OverlapPolygon(std::span<const Vec2> points, std::span<Collider2D*> results,
+                            std::uint32_t layerMask, bool includeTriggers);
 
   // Loads "Configuration/Physics" again and resets every setting to it (tests, tools).
   static void ReloadSettings();

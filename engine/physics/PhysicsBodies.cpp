@@ -166,6 +166,7 @@ void WorldImpl::DetachCollider(Collider2D& c) {
     ApplyMassData(*rec);
     if (rec->body->GetType() == b2_dynamicBody) rec->body->SetAwake(true);
   }
+  if (c.IsDestroying() && !ignoredPairs.Empty()) ignoredPairs.Forget(c.Id());
   c._rec = nullptr;
   _colliderSlots[static_cast<std::size_t>(c._slot)] = nullptr;
   _freeColliderSlots.push_back(c._slot);

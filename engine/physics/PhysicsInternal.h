@@ -11,6 +11,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/IgnoredPairs.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -172,6 +173,9 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   int OverlapCircle(Vec2 center, float radius, std::span<Collider2D*> out, std::uint32_t mask, bool triggers);
   int OverlapPoint(Vec2 point, std::span<Collider2D*> out, std::uint32_t mask, bool triggers);
   int OverlapCollider(const Collider2D& c, std::span<Collider2D*> out, std::uint32_t mask, bool triggers);
+  // ShapeQueries.cpp: a polygon given in world space, split into convex pieces.
+  int OverlapPolygon(std::span<const Vec2> points, std::span<Collider2D*> out, std::uint32_t mask,
+                     bool triggers);
   bool Accepts(const b2Fixture* f, std::uint32_t mask, bool triggers) const;
 
   // Handles kept in Box2D user data.
@@ -187,8 +191,13 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
   void SayGoodbye(b2Joint* joint) override;
   void SayGoodbye(b2Fixture*) override {}
-  // b2ContactFilter: the layer collision matrix.
+  // b2ContactFilter: the layer collision matrix, then the ignored pairs.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+  // Pairs that never collide (CollisionIgnore.cpp).
+  IgnoredPairs ignoredPairs;
+  void SetIgnoreCollision(Collider2D& a, Collider2D& b, bool ignore);
+  bool IgnoresPair(const b2Fixture* a, const b2Fixture* b) const;
 
  private:
   friend class PhysicsWorld;

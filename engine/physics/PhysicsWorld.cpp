@@ -109,7 +109,8 @@ BodyRec* WorldImpl::RecOf(const b2Body* b) const {
 
 bool WorldImpl::ShouldCollide(b2Fixture* a, b2Fixture* b) {
   const int la = a->GetFilterData().categoryBits, lb = b->GetFilterData().categoryBits;
-  return (_matrix[static_cast<std::size_t>(la)] >> lb) & 1u;
+  if (!((_matrix[static_cast<std::size_t>(la)] >> lb) & 1u)) return false;
+  return ignoredPairs.Empty() || !IgnoresPair(a, b);
 }
 
 void WorldImpl::ApplySettings() {

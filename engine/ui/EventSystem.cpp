@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/WorldTap.h"
 
 namespace cf {
 
@@ -162,6 +163,7 @@ void EventSystem::Down(Vec2 p) {
   Graphic* hit = Raycast(p);
   if (!hit) {
     SetFocused(nullptr);
+    if (TryWorldTap(p)) return;
     _gesture = Gesture::World;
     _world.PointerDown.Raise(_data);
     return;
@@ -191,6 +193,10 @@ void EventSystem::Move(Vec2 p) {
     if (glm::length(p - _data.pressPosition) > dragThreshold) _data.eligibleForClick = false;
     _data.dragging = !_data.eligibleForClick;
     _world.Drag.Raise(_data);
+    return;
+  }
+  if (_gesture == Gesture::WorldTap) {
+    TapMove(p);
     return;
   }
   Graphic* hit = Raycast(p);
@@ -227,6 +233,10 @@ void EventSystem::Up(Vec2 p) {
   _data.position = p;
   const Gesture g = _gesture;
   _gesture = Gesture::None;
+  if (g == Gesture::WorldTap) {
+    TapUp(p);
+    return;
+  }
   if (g == Gesture::World) {
     if (glm::length(p - _data.pressPosition) > dragThreshold) _data.eligibleForClick = false;
     _world.PointerUp.Raise(_data);
@@ -249,6 +259,52 @@ void EventSystem::Up(Vec2 p) {
   _pressed.Reset();
   _dragHandler.Reset();
   _dragStarted = false;
+}
+
+// ---- taps on world objects ----
+
+bool EventSystem::TryWorldTap(Vec2 p) {
+  Vec2 world;
+  if (!worldtap::ScreenToWorld(p, world)) return false;
+  IWorldTapHandler* handler = nullptr;
+  SceneObject* target = worldtap::FindTarget(world, &handler);
+  if (!target) return false;
+  _gesture = Gesture::WorldTap;
+  _tapTarget = target;
+  _tapArmed = true;
+  _data.pressed = target;
+  _data.overPressed = true;
+  Send<IWorldTapHandler>(target, [&](IWorldTapHandler& h) { h.OnTapDown(_data); });
+  return true;
+}
+
+void EventSystem::TapMove(Vec2 p) {
+  if (glm::length(p - _data.pressPosition) > dragThreshold) _data.dragging = true;
+  SceneObject* target = _tapTarget.Get();
+  Vec2 world;
+  _data.overPressed = target && worldtap::ScreenToWorld(p, world) && worldtap::IsOver(world, *target);
+  if (_tapArmed && !_data.overPressed) {
+    _tapArmed = false;
+    _data.eligibleForClick = false;
+    if (target) Send<IWorldTapHandler>(target, [&](IWorldTapHandler& h) { h.OnTapExit(_data); });
+  }
+}
+
+void EventSystem::TapUp(Vec2 p) {
+  SceneObject* target = _tapTarget.Get();
+  Vec2 world;
+  _data.overPressed = target && worldtap::ScreenToWorld(p, world) && worldtap::IsOver(world, *target);
+  if (_tapArmed && !_data.overPressed) {
+    _tapArmed = false;
+    if (target) Send<IWorldTapHandler>(target, [&](IWorldTapHandler& h) { h.OnTapExit(_data); });
+  }
+  const bool fire = _tapArmed;
+  _data.eligibleForClick = fire;
+  _tapArmed = false;
+  _tapTarget.Reset();
+  if (!target) return;
+  Send<IWorldTapHandler>(target, [&](IWorldTapHandler& h) { h.OnTapUp(_data); });
+  if (fire) Send<IWorldTapHandler>(target, [&](IWorldTapHandler& h) { h.OnTap(_data); });
 }
 
 }  // namespace cf

@@ -11,7 +11,8 @@
 // OnPointerClick when the up is over the same object and no drag took over. If no raycast target
 // is under the down, the world input surface gets the whole gesture (PointerDown, every Drag,
 // PointerUp, and Click when the pointer stayed within the threshold), even where it later crosses
-// the UI.
+// the UI. Between the two: a down on a world collider whose object takes taps (IWorldTapHandler,
+// engine/ui/WorldTap.h) gives that object the gesture, and the world surface hears nothing of it.
 //
 // The event system takes the pointer events of the live PointerInput as it polls them at the start
 // of each frame, so handlers run before any Update. Tests may also call Process directly.
@@ -119,6 +120,8 @@ class EventSystem final : public SceneSystem {
   bool IsPointerOverUi(Vec2 screen);
   bool GestureActive() const { return _gesture != Gesture::None; }
   bool GestureIsUi() const { return _gesture == Gesture::Ui; }
+  // A world object took the current gesture as a tap.
+  bool GestureIsWorldTap() const { return _gesture == Gesture::WorldTap; }
 
   void SetFocused(InputField* field);
   InputField* Focused() const;
@@ -133,7 +136,7 @@ class EventSystem final : public SceneSystem {
   const std::vector<Canvas*>& TopmostFirst() const { return _sorted; }
 
  private:
-  enum class Gesture { None, Ui, World };
+  enum class Gesture { None, Ui, World, WorldTap };
   void Down(Vec2 p);
   void Move(Vec2 p);
   void Up(Vec2 p);
@@ -156,6 +159,12 @@ class EventSystem final : public SceneSystem {
   Ref<SceneObject> _dragHandler;
   Ref<Object> _focused;
   bool _dragStarted = false;
+  // The world object that took the gesture as a tap, and whether the pointer has stayed on it.
+  Ref<SceneObject> _tapTarget;
+  bool _tapArmed = false;
+  bool TryWorldTap(Vec2 p);
+  void TapMove(Vec2 p);
+  void TapUp(Vec2 p);
 };
 
 }  // namespace cf

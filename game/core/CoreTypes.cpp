@@ -14,8 +14,6 @@
 #include "game/core/LevelsManager.h"
 #include "game/core/LoaderController.h"
 #include "game/core/StageDisplayer.h"
-#include "game/mechanics/Bomb.h"
-#include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
 void RegisterCoreTypes() {
@@ -33,11 +31,6 @@ void RegisterCoreTypes() {
   RegisterComponent<StageDisplayer>("StageDisplayer");
   RegisterComponent<StageDisplayerElement>("StageDisplayerElement");
   RegisterComponent<ChunkNameDisplayer>("ChunkNameDisplayer");
-  // The relays and the bomb the connectors and the cup are built with (mechanics has no
-  // registration of its own yet).
-  RegisterComponent<CollisionDetector>("CollisionDetector");
-  RegisterComponent<CollisionDetectorOnlyEnter>("CollisionDetectorOnlyEnter");
-  RegisterComponent<Bomb>("Bomb");
   RegisterComponent<LoaderController>("LoaderController");
 }
 }  // namespace cf

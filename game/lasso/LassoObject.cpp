@@ -207,12 +207,10 @@ bool LassoObject::CreateRope(const std::vector<Vec2>& path) {
 void LassoObject::MarkCriticalObstacles(std::span<const Vec2> polygon) {
   const int layer = Layers::NameToLayer(LayerNames::ObstacleCriticalCollider);
   if (layer < 0) return;
-  // The loop's area as a trigger, for one overlap query against the critical colliders.
-  auto* area = GetObject()->AddComponent<PolygonCollider2D>();
-  area->SetTrigger(true);
-  area->SetPoints(polygon);
+  // One overlap query of the loop's area (world points: the lasso object stays at the origin)
+  // against the critical colliders.
   auto& buffer = PhysicsUtils::TmpColliders;
-  const int hits = Physics2D::OverlapCollider(*area, buffer, Layers::Mask(layer), true);
+  const int hits = Physics2D::OverlapPolygon(polygon, buffer, Layers::Mask(layer), true);
   for (int i = 0; i < hits; ++i) {
     Collider2D* c = buffer[static_cast<std::size_t>(i)];
     if (!c) continue;
@@ -220,7 +218,6 @@ void LassoObject::MarkCriticalObstacles(std::span<const Vec2> polygon) {
     if (!critical) critical = c->GetComponentInParent<ObstacleCriticalCollider>();
     if (Obstacle* o = critical ? critical->GetObstacle() : nullptr) o->SetCriticalContact();
   }
-  DestroyImmediate(area);
 }
 
 void LassoObject::CatchBigBalls(std::span<const Vec2> polygon) {

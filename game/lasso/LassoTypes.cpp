@@ -8,8 +8,6 @@
 #include "game/lasso/LassoLogic.h"
 #include "game/lasso/LassoObject.h"
 #include "game/lasso/LassoStartPoint.h"
-#include "game/mechanics/Obstacle.h"
-#include "game/mechanics/ObstacleCriticalCollider.h"
 
 namespace cf {
 void RegisterLassoTypes() {
@@ -21,8 +19,5 @@ void RegisterLassoTypes() {
   RegisterComponent<LassoElement>("LassoElement");
   RegisterComponent<LassoStartPoint>("LassoStartPoint");
   RegisterComponent<LassoDrawController>("LassoDrawController");
-  // The obstacles of the lasso chunk, whose contract the lasso relies on.
-  RegisterComponent<Obstacle>("Obstacle");
-  RegisterComponent<ObstacleCriticalCollider>("ObstacleCriticalCollider");
 }
 }  // namespace cf
