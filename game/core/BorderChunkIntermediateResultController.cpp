@@ -37,6 +37,11 @@ BorderChunkIntermediateResultController::BorderChunkIntermediateResultController
   session.OnStateChanged.Subscribe([weak] {
     if (auto self = weak.lock(); self && *self) (*self)->CheckActive();
   });
+  // The chunk index moves on before the next chunk's state is set, and the next middle chunk's
+  // controller replaces this one in between: without this the dead zone would stay on for good.
+  session.OnChunkIndexChanged.Subscribe([weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->CheckActive();
+  });
   CheckActive();
 }
 

@@ -90,7 +90,8 @@ class CoreFixture : public ::testing::Test {
   }
   static std::string ConnectorText(const std::string& name) {
     return fmt::format(R"({{"name": "{0}", "components": [{{"type": "ChunkConnector", "ballsLatch": "Latch",
-        "safeTopColliders": "Safe"}}], "children": [{{"name": "Latch"}}, {{"name": "Safe", "active": false}}]}})",
+        "safeTopColliders": "Safe", "deadZone": "DeadZone"}}], "children": [{{"name": "Latch"}},
+        {{"name": "Safe", "active": false}}, {{"name": "DeadZone", "active": false}}]}})",
                        name);
   }
 

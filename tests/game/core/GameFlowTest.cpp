@@ -209,6 +209,47 @@ TEST_F(GameFlowTest, AChunkIsWonOrLostOnceAndOnlyWhileItsBallsFall) {
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1"}));
 }
 
+// Which outgoing connectors have their dead zone on, as a string of 0/1 per border chunk.
+std::string DeadZones(const ChunkedLevel& level) {
+  std::string on;
+  for (const ChunkInfo& info : level.GetChunksInfo()) {
+    if (!info.IsBorder()) continue;
+    const ChunkConnector* out = info.ConnectorOut.Get();
+    on += out && out->IsDeadZoneActive() ? '1' : '0';
+  }
+  return on;
+}
+
+TEST_F(GameFlowTest, EachDeadZoneIsOnExactlyWhileTheChunkAboveItIsPlayed) {
+  // Three border chunks: the middle one replaces the first one's result controller, which must
+  // not leave the first connector's dead zone on.
+  for (const char* levels : {R"({"levels":[{"borders":["TCC","TCC","TCC"]}]})",
+                             R"({"levels":[{"lasso":"TL","borders":["TCC","TCC","TCC"]}]})"}) {
+    rt.runtime.NewScene("Test");
+    StartGame(levels);
+    const ChunkedLevel& level = *gm->GetLevelInfo();
+    const bool lasso = level.HasLassoChunk();
+    if (lasso) {
+      EXPECT_EQ(DeadZones(level), "000") << "lasso phase";
+      gm->OnLassoSqueeze();
+      gm->OnLassoSuccess();
+      EXPECT_EQ(DeadZones(level), "000") << "lasso success";
+      gm->TranslationToNextBorderStageFinished();
+    }
+    // The last chunk ends in the cup: it has no outgoing connector.
+    const char* expected[] = {"100", "010", "000"};
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(session->GetCurrentChunkIndex(), k + (lasso ? 1 : 0)) << levels;
+      EXPECT_EQ(DeadZones(level), expected[k]) << levels << " chunk " << k << " Draw";
+      gm->OnLatchRemoval();
+      EXPECT_EQ(DeadZones(level), expected[k]) << levels << " chunk " << k << " BallsFalling";
+      gm->OnBorderChunkWinConditionReached();
+      EXPECT_EQ(DeadZones(level), expected[k]) << levels << " chunk " << k << " Success";
+      if (k < 2) gm->TranslationToNextBorderStageFinished();
+    }
+  }
+}
+
 TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   StartGame(R"({"levels":[{"borders":["TCC"]}]})");
   TakeAnalytics();
