@@ -201,7 +201,7 @@ TEST_F(ChunkConnectorPlayTest, BallsPassTheConnectorTheCameraGlidesAndTheCupWins
   EXPECT_TRUE(session->IsBorderPhaseState(BorderPhaseState::Success));
 
   EXPECT_EQ(analytics->lines, (Lines{"LevelStart 1", "ChunkStart 1_1 1", "ChunkComplete 1",
-                                     "ChunkStart 1_2 2", "ChunkComplete 2"}));
+                                     "ChunkStart 1_2 2", "ChunkComplete 2", "LevelComplete 1"}));
   LevelEndBanner::Ended().Unsubscribe(sub);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("played %.1f s of game time in %.2f s\n", rt.runtime.GetClock().time, wall);

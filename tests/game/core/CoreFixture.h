@@ -3,6 +3,7 @@
 // memory, no game progress yet, and analytics recorded as text lines.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,7 +39,10 @@ class RecordingAnalytics : public IAnalyticsService {
   }
   void TrackLevelChunkComplete(int seq) override { lines.push_back(fmt::format("ChunkComplete {}", seq)); }
   void TrackLevelChunkFail(int seq) override { lines.push_back(fmt::format("ChunkFail {}", seq)); }
-  void TrackLevelComplete(int n) override { lines.push_back(fmt::format("LevelComplete {}", n)); }
+  void TrackLevelComplete(int n) override {
+    lines.push_back(fmt::format("LevelComplete {}", n));
+    if (onLevelComplete) onLevelComplete();
+  }
   void TrackLevelFail(int n) override { lines.push_back(fmt::format("LevelFail {}", n)); }
   void TrackLevelRestart(int n) override { lines.push_back(fmt::format("LevelRestart {}", n)); }
   void TrackLevelSkip(int n) override { lines.push_back(fmt::format("LevelSkip {}", n)); }
@@ -48,6 +52,7 @@ class RecordingAnalytics : public IAnalyticsService {
   void TrackRewardedStarted(const std::string& p) override { lines.push_back("RewardedStarted " + p); }
   void TrackRewardedCompleted(const std::string& p) override { lines.push_back("RewardedCompleted " + p); }
   std::vector<std::string> lines;
+  std::function<void()> onLevelComplete;  // lets a test look at the state when the level is reported
 };
 
 class CoreFixture : public ::testing::Test {

@@ -256,9 +256,13 @@ TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   std::vector<LevelEndBanner::Outcome> outcomes;
   SubscriptionId sub =
       LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { outcomes.push_back(o); });
+  int savedIndexWhenReported = -1;
+  analytics->onLevelComplete = [&] { savedIndexWhenReported = GameData::Inst().GetCurrentLevelIndex(); };
   gm->OnLatchRemoval();
   gm->OnBorderChunkWinConditionReached();
-  EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1"}));
+  // The level just won is reported by its number, once the saved progress has moved on.
+  EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1", "LevelComplete 1"}));
+  EXPECT_EQ(savedIndexWhenReported, 1);
   EXPECT_EQ(session->GetStageNumber(), 1);
   EXPECT_EQ(outcomes, (std::vector<LevelEndBanner::Outcome>{LevelEndBanner::Outcome::Win}));
   EXPECT_EQ(GameData::Inst().GetCurrentLevelIndex(), 1) << "a won level moves the progress on";
