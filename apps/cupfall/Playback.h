@@ -90,6 +90,7 @@ class RecordingInput final : public InputSource {
       : _inner(std::move(inner)), _into(into) {}
   void Poll(std::int64_t frame, std::vector<PointerEvent>& out) override;
   bool HoverPosition(Vec2& p) const override { return _inner->HoverPosition(p); }
+  void PollKeyboard(std::vector<KeyboardEvent>& out) override { _inner->PollKeyboard(out); }
 
  private:
   std::unique_ptr<InputSource> _inner;

@@ -73,6 +73,9 @@ void PointerInput::Poll(std::int64_t frame) {
     if (_source->HoverPosition(hover) && math::IsFinite(hover)) _position = hover;
   }
   for (const PointerEvent& e : _events) EventRaised.Raise(e);
+  _keys.clear();
+  if (_source) _source->PollKeyboard(_keys);
+  for (const KeyboardEvent& k : _keys) KeyboardRaised.Raise(k);
 }
 
 void PointerInput::Accept(const PointerEvent& e) {

@@ -6,7 +6,9 @@
 // - the polled state: pressed, pressed or released this frame, position (screen pixels,
 //   bottom-left origin);
 // - the frame's queue of pointer events (down, drag, up) for the UI event system, which reads
-//   Events() or subscribes to EventRaised.
+//   Events() or subscribes to EventRaised;
+// - the frame's keyboard events (typed text, editing keys), raised through KeyboardRaised for the
+//   focused text field.
 // Sources are pluggable: the window, a replay or a test script (ScriptedInput). Whatever the
 // source sends, the queue always reads as well-formed gestures: a drag or an up without a down is
 // dropped, a second down while pressed first ends the open gesture with an up, and events with a
@@ -33,6 +35,9 @@ class InputSource {
   virtual void Poll(std::int64_t frame, std::vector<PointerEvent>& out) = 0;
   // Where the pointer hovers while not pressed (a mouse), if the source knows.
   virtual bool HoverPosition(Vec2&) const { return false; }
+  // Appends the keyboard events that arrived since the last call (typed text and editing keys);
+  // sources without a keyboard add nothing.
+  virtual void PollKeyboard(std::vector<KeyboardEvent>&) {}
 };
 
 // Events given ahead of time for given frames: tests, stored solutions and replays.
@@ -88,6 +93,8 @@ class PointerInput {
 
   // Raised for every event of the queue, in order, while polling.
   Event<const PointerEvent&> EventRaised;
+  // Raised for every keyboard event of the frame, in order, after the pointer events.
+  Event<const KeyboardEvent&> KeyboardRaised;
 
  private:
   void Accept(const PointerEvent& e);
@@ -97,6 +104,7 @@ class PointerInput {
   std::unique_ptr<InputSource> _source;
   std::vector<PointerEvent> _raw;
   std::vector<PointerEvent> _events;
+  std::vector<KeyboardEvent> _keys;
   bool _pressed = false, _down = false, _up = false;
   Vec2 _position{0.0f};
   PointerInput* _previous = nullptr;

@@ -34,6 +34,10 @@ class Window::Source final : public InputSource {
     p = _w->_hover;
     return true;
   }
+  void PollKeyboard(std::vector<KeyboardEvent>& out) override {
+    out.insert(out.end(), _w->_pendingKeys.begin(), _w->_pendingKeys.end());
+    _w->_pendingKeys.clear();
+  }
 
  private:
   Window* _w;
@@ -138,6 +142,14 @@ void Window::Queue(PointerEvent::Kind kind, Vec2 p) {
   _hasHover = true;
 }
 
+void Window::QueueKey(KeyboardEvent::Kind kind, const char* text) {
+  if (_sources == 0) return;
+  KeyboardEvent k;
+  k.kind = kind;
+  if (text) k.text = text;
+  _pendingKeys.push_back(std::move(k));
+}
+
 void Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -194,6 +206,26 @@ void Window::PumpEvents() {
         _pressed = false;
         _finger = -1;
         Queue(PointerEvent::Kind::Up, Vec2(e.tfinger.x * _drawableW, (1.0f - e.tfinger.y) * _drawableH));
+        break;
+      // Typed text arrives composed (dead keys, input methods); the editing keys come as keys.
+      case SDL_TEXTINPUT:
+        QueueKey(KeyboardEvent::Kind::Text, e.text.text);
+        break;
+      case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+          case SDLK_BACKSPACE:
+            QueueKey(KeyboardEvent::Kind::Backspace, nullptr);
+            break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+            QueueKey(KeyboardEvent::Kind::Enter, nullptr);
+            break;
+          case SDLK_ESCAPE:
+            QueueKey(KeyboardEvent::Kind::Escape, nullptr);
+            break;
+          default:
+            break;
+        }
         break;
       default:
         break;

@@ -5,7 +5,8 @@
 // OpenGL, so frames can be drawn (and saved) on a machine with no display.
 //
 // The window keeps Screen's size in pixels, feeds the pointer (mouse, or the first finger of a
-// touch screen; other fingers are ignored) to its input source, and, once attached to a runtime,
+// touch screen; other fingers are ignored) and the keyboard's typed text and editing keys
+// (backspace, enter, escape) to its input source, and, once attached to a runtime,
 // draws the active scene after every LateUpdate and presents it.
 #include <memory>
 #include <string>
@@ -70,6 +71,7 @@ class Window {
   void RefreshSize();
   Vec2 ToPixels(float windowX, float windowY) const;
   void Queue(PointerEvent::Kind kind, Vec2 p);
+  void QueueKey(KeyboardEvent::Kind kind, const char* text);
 
   void* _window = nullptr;   // SDL_Window
   void* _context = nullptr;  // SDL_GLContext
@@ -81,6 +83,7 @@ class Window {
   Runtime* _runtime = nullptr;
   std::uint64_t _frameStartSub = 0;
   std::vector<PointerEvent> _pending;
+  std::vector<KeyboardEvent> _pendingKeys;
   int _sources = 0;
   bool _pressed = false;
   long long _finger = -1;  // SDL_FingerID of the finger that is the pointer, -1 when none

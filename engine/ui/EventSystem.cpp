@@ -58,14 +58,36 @@ EventSystem::EventSystem(Scene& scene) : _scene(scene) {
 
 EventSystem::~EventSystem() {
   if (_runtime) _runtime->FrameStart.Unsubscribe(_hook);
-  if (_input && PointerInput::Current() == _input) _input->EventRaised.Unsubscribe(_inputSub);
+  if (_input && PointerInput::Current() == _input) {
+    _input->EventRaised.Unsubscribe(_inputSub);
+    _input->KeyboardRaised.Unsubscribe(_keyboardSub);
+  }
 }
 
 void EventSystem::FollowInput() {
   PointerInput* now = PointerInput::Current();
   if (now == _input) return;
   _input = now;
-  if (_input) _inputSub = _input->EventRaised.Subscribe([this](const PointerEvent& e) { Process(e); });
+  if (!_input) return;
+  _inputSub = _input->EventRaised.Subscribe([this](const PointerEvent& e) { Process(e); });
+  _keyboardSub = _input->KeyboardRaised.Subscribe([this](const KeyboardEvent& k) { Process(k); });
+}
+
+void EventSystem::Process(const KeyboardEvent& k) {
+  switch (k.kind) {
+    case KeyboardEvent::Kind::Text:
+      SendText(k.text);
+      break;
+    case KeyboardEvent::Kind::Backspace:
+      SendKey(Key::Backspace);
+      break;
+    case KeyboardEvent::Kind::Enter:
+      SendKey(Key::Enter);
+      break;
+    case KeyboardEvent::Kind::Escape:
+      SendKey(Key::Escape);
+      break;
+  }
 }
 
 void EventSystem::AddCanvas(Canvas* c) {

@@ -14,8 +14,9 @@
 // the UI. Between the two: a down on a world collider whose object takes taps (IWorldTapHandler,
 // engine/ui/WorldTap.h) gives that object the gesture, and the world surface hears nothing of it.
 //
-// The event system takes the pointer events of the live PointerInput as it polls them at the start
-// of each frame, so handlers run before any Update. Tests may also call Process directly.
+// The event system takes the pointer and keyboard events of the live PointerInput as it polls them
+// at the start of each frame, so handlers run before any Update. Tests may also call Process
+// directly.
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ class EventSystem final : public SceneSystem {
   float dragThreshold = 10.0f;
 
   void Process(const PointerEvent& e);
+  // The keyboard of the live PointerInput arrives here (as typed text and keys).
+  void Process(const KeyboardEvent& k);
   // Typed text and keys for the focused input field.
   enum class Key { Backspace = 0, Enter = 1, Escape = 2 };
   void SendText(const std::string& utf8);
@@ -149,6 +152,7 @@ class EventSystem final : public SceneSystem {
   SubscriptionId _hook = 0;
   PointerInput* _input = nullptr;
   SubscriptionId _inputSub = 0;
+  SubscriptionId _keyboardSub = 0;
   WorldInput _world;
   std::vector<Canvas*> _canvases;
   std::vector<Canvas*> _sorted;
