@@ -221,9 +221,13 @@ int RenderFrame(const RenderOptions& o) {
   }
   Runtime& rt = host.GetRuntime();
   // Headless frames until the moment, then the frame itself is drawn.
-  while (host.GameSeconds() < o.at || !host.InGameScene()) {
-    rt.Tick();
-    if (rt.GetClock().time > o.at + 60.0) break;
+  if (o.fromLaunch) {
+    while (rt.GetClock().time + 1e-9 < o.at) rt.Tick();
+  } else {
+    while (host.GameSeconds() < o.at || !host.InGameScene()) {
+      rt.Tick();
+      if (rt.GetClock().time > o.at + 60.0) break;
+    }
   }
   RenderPipeline* pipeline = host.GetWindow() ? host.GetWindow()->Pipeline() : nullptr;
   if (!pipeline || !pipeline->SaveScreenshot(o.out, &error)) {

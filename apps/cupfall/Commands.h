@@ -20,6 +20,7 @@ struct RunOptions {
 struct RenderOptions {
   RunOptions run;
   double at = 5.0;
+  bool fromLaunch = false;  // `at` counts from the launch (the loader scene) instead of the level start
   std::string size = "540x960";
   std::string out;
 };

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
   auto* rrep = renderCmd->add_option("--replay", render.run.replay, "Play a replay up to that time");
   rsol->excludes(rrep);
   renderCmd->add_option("--at", render.at, "Simulated seconds after the level starts (default 5)");
+  renderCmd->add_flag("--from-launch", render.fromLaunch,
+                      "Count --at from the launch instead (the loader shows until the kit is ready)");
   renderCmd->add_option("--size", render.size, "Frame size WxH (default 540x960)");
   renderCmd->add_option("--seed", render.run.host.seed, "Random seed (default 1)");
   renderCmd->add_option("--out", render.out, "PNG file to write")->required();

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/templates/Fields.h"
+#include "engine/ui/Graphic.h"
 #include "game/balls/BallsMaterialManager.h"
 #include "game/core/GameData.h"
 #include "game/core/Scenes.h"
@@ -17,7 +20,10 @@ Ref<LoaderController> g_loader;
 }
 
 void LoaderController::Describe(Fields<LoaderController>& f) {
-  f.Field("ballsMaterialManager", &LoaderController::ballsMaterialManager);
+  f.Field("ballsMaterialManager", &LoaderController::ballsMaterialManager)
+      .Field("loaderCup", &LoaderController::loaderCup)
+      .Field("percentText", &LoaderController::percentText)
+      .Field("progressBar", &LoaderController::progressBar);
 }
 
 LoaderController* LoaderController::instance() {
@@ -27,6 +33,9 @@ LoaderController* LoaderController::instance() {
 void LoaderController::Awake() {
   g_loader = this;
   // The 60 frames per second target is the runtime's own frame pacing.
+  // Start runs before the first frame is drawn, but showing 0 % here already keeps a frame drawn
+  // between the scene load and Start from showing the art's own numbers.
+  SetProgress(0.0f);
 }
 
 void LoaderController::OnDestroy() {
@@ -42,6 +51,15 @@ void LoaderController::SetProgress(float fill) {
   _fill = fill;
   // The small bias keeps 0.5 * 0.7 from showing as 34 %.
   _percentText = std::to_string(static_cast<int>(std::floor(fill * 100.0f + 1e-3f))) + "%";
+  ShowProgress();
+}
+
+void LoaderController::ShowProgress() {
+  static const int fillId = Shader::PropertyToID(FillAmountName);
+  if (Renderer* cup = loaderCup.Get())
+    if (Material* m = cup->GetMaterial()) m->SetFloat(fillId, _fill);
+  if (Text* t = percentText.Get()) t->SetText(_percentText);
+  if (Image* bar = progressBar.Get()) bar->fillAmount = _fill;
 }
 
 Routine LoaderController::Loading() {

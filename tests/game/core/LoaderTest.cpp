@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/PersistentData.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
 #include "game/balls/BallsManager.h"
 #include "game/core/ChunkedLevel.h"
 #include "game/core/CoreFixture.h"
@@ -15,9 +21,29 @@
 #include "game/core/LassoChunk.h"
 #include "game/core/LoaderController.h"
 #include "game/core/SessionData.h"
+#include "support/OffscreenWindow.h"
 
 namespace cf {
 namespace {
+
+// A frame read back from the renderer (rows bottom to top, like screen pixels).
+struct Frame {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  Color At(Vec2 p) const {
+    const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+    const std::uint8_t* px = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+    return Color::FromBytes(px[0], px[1], px[2]);
+  }
+  // Share of the pixels of `r` (screen pixels) for which `pred` holds.
+  template <class Pred>
+  float Share(const UiRect& r, Pred pred) const {
+    int hits = 0, n = 0;
+    for (float y = r.y + 0.5f; y < r.y + r.height; y += 1.0f)
+      for (float x = r.x + 0.5f; x < r.x + r.width; x += 1.0f, ++n) hits += pred(At({x, y})) ? 1 : 0;
+    return n ? static_cast<float>(hits) / n : 0.0f;
+  }
+};
 
 class LoaderTest : public test::CoreFixture {
  protected:
@@ -65,6 +91,68 @@ TEST_F(LoaderTest, AKitStuckBelowFullKeepsTheLoaderAndItsDisplayUnderSeventyPerc
   }
   EXPECT_NE(texts.front(), texts.back());  // it kept updating
   EXPECT_FALSE(GameData::HasInst());
+}
+
+// What the window shows while the kit starts (1.5 s with the shipped settings): the cup on the
+// game's background, the percentage and the bar, from the first frame on, read back from the
+// real renderer.
+TEST_F(LoaderTest, TheWindowShowsTheCupPercentageAndBarFromTheFirstFrame) {
+  std::string error;
+  std::unique_ptr<Window> window = test::OpenOffscreenWindow(270, 480, 0, &error);
+  if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
+  test::AttachDrawingOnRequest(*window, rt.runtime);
+  Pluvio::Reset(PVStorage::Memory);
+  Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
+  Pluvio::AttachToRuntime(rt.runtime);
+  ASSERT_TRUE(rt.runtime.LoadScene("Loader"));
+
+  auto grab = [&] {
+    test::DrawOneFrame(*window, rt.runtime);
+    Frame f;
+    EXPECT_TRUE(window->Device().ReadPixels(f.rgba, f.w, f.h));
+    return f;
+  };
+  auto near = [](Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.06f && std::abs(a.g - b.g) < 0.06f && std::abs(a.b - b.b) < 0.06f;
+  };
+  const Color background = Color::FromBytes(0x4B, 0x5F, 0xA8), barFill = Color::FromBytes(0xFF, 0xC9, 0x4D);
+  auto white = [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; };
+
+  Frame first = grab();  // the very first frame of the process
+  ASSERT_EQ(SceneName(), "Loader");
+  LoaderController* loader = LoaderController::instance();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_NE(loader->percentText.Get(), nullptr);
+  ASSERT_NE(loader->progressBar.Get(), nullptr);
+  ASSERT_NE(loader->loaderCup.Get(), nullptr);
+  const UiRect full{0, 0, static_cast<float>(first.w), static_cast<float>(first.h)};
+  const UiRect text = loader->percentText->Rect()->ScreenBounds();
+  const UiRect bar = loader->progressBar->Rect()->ScreenBounds();
+  const UiRect cup{first.w * 0.3f, first.h * 0.45f, first.w * 0.4f, first.h * 0.15f};
+  EXPECT_GT(first.Share(full, [&](Color c) { return near(c, background); }), 0.5f);
+  EXPECT_GT(first.Share(cup, white), 0.3f) << "the cup";
+  EXPECT_GT(first.Share(text, white), 0.02f) << "the percentage";
+  EXPECT_EQ(loader->percentText->text, "0%");
+  EXPECT_LT(first.Share(bar, [&](Color c) { return near(c, barFill); }), 0.01f);
+
+  // 0.6 s after the launch the loader is still up and has moved on.
+  while (rt.runtime.GetClock().time < 0.6 - 1e-9) rt.Frames(1);
+  Frame later = grab();
+  ASSERT_EQ(SceneName(), "Loader");
+  const float fill = loader->GetFill();
+  EXPECT_GT(fill, 0.2f);
+  EXPECT_LT(fill, 0.7f);
+  EXPECT_EQ(loader->percentText->text, loader->GetPercentText());
+  EXPECT_NE(loader->GetPercentText(), "0%");
+  EXPECT_GT(later.Share(cup, white), 0.2f) << "the cup";
+  EXPECT_GT(later.Share(text, white), 0.02f) << "the percentage";
+  const float barShare = later.Share(bar, [&](Color c) { return near(c, barFill); });
+  EXPECT_NEAR(barShare, fill, 0.12f) << "the bar fills as far as the progress";
+  // The cup fills too: its fill colour shows under the face.
+  EXPECT_GT(later.Share(UiRect{later.w * 0.25f, later.h * 0.4f, later.w * 0.5f, later.h * 0.2f},
+                        [](Color c) { return c.r > 0.85f && c.g > 0.5f && c.g < 0.85f && c.b < 0.45f; }),
+            0.03f);
+  Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
 }
 
 // What a player's first launch does headless: the loader waits for the kit, the game scene
