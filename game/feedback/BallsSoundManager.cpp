@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Random.h"
 #include "engine/templates/Fields.h"
+#include "game/feedback/SoundsManager.h"
 
 namespace cf {
 
@@ -46,9 +47,9 @@ void BallsSoundManager::PlayBand(AudioSource* source, const std::vector<const Au
                                  PlayGate& gate) {
   if (!source || clips.empty()) return;
   if (source->IsPlaying() && !gate.IsOpen()) return;
-  source->SetPitch(Random::Range(0.9f, 1.5f));
-  source->PlayOneShot(clips[static_cast<std::size_t>(Random::Range(0, static_cast<int>(clips.size())))]);
-  gate.Close(Random::Range(MinSoundDelay, MaxSoundDelay));
+  source->SetPitch(SoundsManager::SoundRandom().Range(0.9f, 1.5f));
+  source->PlayOneShot(clips[static_cast<std::size_t>(SoundsManager::SoundRandom().Range(0, static_cast<int>(clips.size())))]);
+  gate.Close(SoundsManager::SoundRandom().Range(MinSoundDelay, MaxSoundDelay));
 }
 
 Routine BallsSoundManager::SoundDelay(float time, std::function<void()> action) {

@@ -37,6 +37,11 @@ bool SoundsManager::IsSound() {
   return GameData::Inst().GetSettings().IsSoundOn();
 }
 
+Rng& SoundsManager::SoundRandom() {
+  static Rng rng;
+  return rng;
+}
+
 Routine SoundsManager::SoundDelayWait(float time, std::function<void()> action) {
   return cf::SoundDelayWait(time, std::move(action));
 }
@@ -51,30 +56,30 @@ void SoundsManager::PopBalls() {
   AudioSource* s = defaultAudioSource.Get();
   if (!s || (s->IsPlaying() && !_isCanPlayPop.IsOpen())) return;
   s->SetClip(spike2PartPuff);
-  s->SetVolume(Random::Range(0.01f, 0.05f));
-  s->SetPitch(Random::Range(0.9f, 1.5f));
+  s->SetVolume(SoundRandom().Range(0.01f, 0.05f));
+  s->SetPitch(SoundRandom().Range(0.9f, 1.5f));
   s->PlayOneShot(spike2PartPuff);
-  _isCanPlayPop.Close(Random::Range(0.01f, 0.02f));
+  _isCanPlayPop.Close(SoundRandom().Range(0.01f, 0.02f));
 }
 
 void SoundsManager::PlayBrick() {
   if (!IsSound()) return;
   AudioSource* s = gameStateAudioSource.Get();
   if (!s || (s->IsPlaying() && !_isCanPlayBrick.IsOpen())) return;
-  s->SetPitch(Random::Range(0.85f, 1.15f));
-  s->SetVolume(Random::Range(0.08f, 0.12f));
+  s->SetPitch(SoundRandom().Range(0.85f, 1.15f));
+  s->SetVolume(SoundRandom().Range(0.08f, 0.12f));
   s->PlayOneShot(brickSound);
-  _isCanPlayBrick.Close(Random::Range(0.01f, 0.02f));
+  _isCanPlayBrick.Close(SoundRandom().Range(0.01f, 0.02f));
 }
 
 void SoundsManager::PlayBubblesPop() {
   if (!IsSound()) return;
   AudioSource* s = gameStateAudioSource.Get();
   if (!s || (s->IsPlaying() && !_isCanPlayBubbles.IsOpen())) return;
-  s->SetPitch(Random::Range(0.9f, 1.1f));
-  s->SetVolume(Random::Range(0.05f, 0.1f));
+  s->SetPitch(SoundRandom().Range(0.9f, 1.1f));
+  s->SetVolume(SoundRandom().Range(0.05f, 0.1f));
   s->PlayOneShot(bubblesPopSound);
-  _isCanPlayBubbles.Close(Random::Range(0.04f, 0.06f));
+  _isCanPlayBubbles.Close(SoundRandom().Range(0.04f, 0.06f));
 }
 
 // The operations below play at pitch 1; the gated ones above leave their random pitch on the
@@ -103,7 +108,7 @@ void SoundsManager::StartTighten() {
 }
 
 void SoundsManager::StopTighten() {
-  if (!IsSound()) return;
+  // Stopping plays nothing: the rope loop must end even when sound was switched off meanwhile.
   AudioSource* s = gameStateAudioSource.Get();
   if (!s) return;
   s->SetLoop(false);

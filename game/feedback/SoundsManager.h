@@ -12,6 +12,7 @@ namespace cf {
 
 class AudioSource;
 class AudioClip;
+class Rng;
 class BallsSoundManager;
 template <class T>
 class Fields;
@@ -23,6 +24,10 @@ class SoundsManager : public Component {
   // The sound switch of the stored player settings, read on every call: a switch flipped in the
   // settings panel takes effect on the next sound without any notice.
   static bool IsSound();
+  // The generator behind every random pitch, volume, clip and gate length of the sounds. It is
+  // not the game's seeded one: whether sound is on must never shift the numbers that play draws
+  // (ball spawns, bursts), or the same strokes would play out differently with sound off.
+  static Rng& SoundRandom();
   // Waits `time` seconds, then runs `action`; see SoundDelayWait.h.
   static Routine SoundDelayWait(float time, std::function<void()> action = nullptr);
 

@@ -264,6 +264,30 @@ TEST_F(Sounds, RopeLoopsUntilRippedAndStingsCutWhatPlays) {
   EXPECT_FLOAT_EQ(gameState->Volume(), 0.5f);
 }
 
+// Sound on or off must not change play: the sounds draw their random pitches, volumes, clips and
+// gate lengths from a generator of their own, so the game's seeded numbers stay the same.
+TEST_F(Sounds, SoundsLeaveTheGamesRandomNumbersAlone) {
+  const Rng before = Random::Global();
+  sounds->PopBalls();
+  sounds->PlayBrick();
+  Silence();
+  sounds->PlayBubblesPop();
+  for (float sqrSpeed : {50.0f, 150.0f, 400.0f}) sounds->PlayBalls(sqrSpeed);
+  ASSERT_EQ(Started(), 6u);
+  Rng expected = before;
+  EXPECT_EQ(Random::Global().NextU32(), expected.NextU32());
+}
+
+// The rope loop ends with the lasso even when the player switched sound off while it played.
+TEST_F(Sounds, TheRopeStopsWhenSoundWasSwitchedOffMeanwhile) {
+  sounds->StartTighten();
+  ASSERT_TRUE(gameState->IsPlaying());
+  world.Settings().ToggleSound();
+  sounds->StopTighten();
+  EXPECT_FALSE(gameState->IsPlaying());
+  EXPECT_FALSE(gameState->Loop());
+}
+
 TEST_F(Sounds, ChestRoomSoundsUseTheUiSource) {
   sounds->PlayChestKeyCollect();
   sounds->PlayChestRoomShow();
