@@ -38,7 +38,10 @@ float GameCameraController::NextBorderStageY() const {
 }
 
 void GameCameraController::TranslateToNextBorderStage(bool immediate, float delay) {
+  // Whatever moved the camera before stops here, a glide included: left running it would fight
+  // the jump and later report an arrival for a stage change the caller has already made.
   _finishTranslation.Kill();
+  _stageTranslation.Kill();
   Transform& t = CameraTransform();
   const float target = NextBorderStageY();
   if (immediate) {
@@ -47,7 +50,6 @@ void GameCameraController::TranslateToNextBorderStage(bool immediate, float dela
     t.SetLocalPosition(p);
     return;
   }
-  _stageTranslation.Kill();
   Ref<GameCameraController> self(this);
   Sequence s = Tweens::NewSequence();
   s.AppendInterval(delay).Append(Tweens::LocalMoveY(t, target, StageMoveSeconds).SetEase(Ease::InOutSine));

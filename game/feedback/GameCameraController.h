@@ -32,7 +32,8 @@ class GameCameraController : public Component {
   // Level start: the camera over the lasso chunk (y 17) or the first border chunk (y 12).
   void Init(SessionData& session);
   void TranslateToNextBorderStage(float delay) { TranslateToNextBorderStage(false, delay); }
-  // Stops the end-of-chunk drift. Immediate: jumps to the next stage and nothing else happens.
+  // Stops the end-of-chunk drift and a running glide. Immediate: jumps to the next stage and
+  // nothing else happens.
   // Otherwise waits `delay` s, glides there in 2 s and then tells the game manager that the next
   // border stage is reached (and raises OnTranslationToNextBorderStageFinished).
   void TranslateToNextBorderStage(bool immediate, float delay);

@@ -136,6 +136,28 @@ TEST_F(GameCameraControllerTest, ImmediateJumpAndTheDriftStoppedByAStageMove) {
   EXPECT_NEAR(CamY(), -89.0f, 1e-4f);
 }
 
+// A run resumed at a later chunk jumps there while a glide may still be under way (the lasso
+// success's glide, or the previous chunk's): the jump wins, the glide stops where it is and never
+// reports an arrival that would move the run on a second time.
+TEST_F(GameCameraControllerTest, AnImmediateMoveCancelsARunningGlide) {
+  for (float glideDelay : {0.0f, 1.0f}) {
+    rt.runtime.NewScene("Test");
+    session.SetCurrentChunkIndex(0);
+    arrivals = 0;
+    MakeLevel(false, 3);
+    controller->TranslateToNextBorderStage(false, glideDelay);
+    Seconds(glideDelay + 0.5);
+    ASSERT_TRUE(controller->IsMoving());
+    session.SetCurrentChunkIndex(1);
+    controller->TranslateToNextBorderStageImmediately();
+    EXPECT_FALSE(controller->IsMoving()) << glideDelay;
+    EXPECT_FLOAT_EQ(CamY(), -88.0f);
+    Seconds(3.0);
+    EXPECT_FLOAT_EQ(CamY(), -88.0f) << glideDelay;
+    EXPECT_EQ(arrivals, 0) << glideDelay;
+  }
+}
+
 TEST(CamExtendWidthTest, OrthographicSizeKeepsTheDesignedWidth) {
   test::TestRuntime rt;
   RegisterGameTypes();
