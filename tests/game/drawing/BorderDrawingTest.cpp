@@ -264,6 +264,34 @@ TEST_F(BorderDrawingTest, ReachingAFreeAnchorFinishesTheLineWhileTheFingerIsDown
   EXPECT_EQ(session->GetLevelLinesCount(), 2);
 }
 
+// A line end snaps to a free anchor when the snap circle (the line's half-width 0.4 times the
+// remote multiplier, 3 by default: 1.2) touches the anchor's collider (0.5 while free): up to 1.7
+// from the anchor's centre, whether the line starts or ends there.
+TEST_F(BorderDrawingTest, AnchorsCatchLineEndsUpTo1_7FromTheirCentre) {
+  StartChunk(10);
+  struct Case {
+    float distance;
+    bool snaps;
+  };
+  const Case cases[] = {{0.0f, true}, {1.2f, true}, {1.65f, true}, {1.75f, false}, {2.5f, false}};
+  float x = -12.0f;
+  for (const Case& c : cases) {
+    Anchor* anchor = MakeAnchor(Vec2(x, 4));
+    rt.Frames(1);
+    // A line starting that far below the pin, and one ending that far beside it.
+    Press({Vec2(x, 4.0f - c.distance)});
+    EXPECT_EQ(anchor->GetState() == Anchor::State::UsedInDraw, c.snaps) << "start at " << c.distance;
+    Release(Vec2(x, 4.0f - c.distance));
+    ASSERT_EQ(anchor->GetState(), Anchor::State::Free);
+    Press({Vec2(x + c.distance, -4), Vec2(x + c.distance, -1), Vec2(x + c.distance, 2.0f),
+           Vec2(x + c.distance, 4.0f)});
+    EXPECT_EQ(anchor->GetState() == Anchor::State::Used, c.snaps) << "end at " << c.distance;
+    EXPECT_EQ(logic->IsDrawing(), !c.snaps) << "end at " << c.distance;
+    Release(Vec2(x + c.distance, 4.0f));
+    x += 5.0f;
+  }
+}
+
 TEST_F(BorderDrawingTest, ACancelledLineSetsItsAnchorFreeAgain) {
   StartChunk(3);
   Anchor* a = MakeAnchor(Vec2(-3, 2));
