@@ -4,7 +4,17 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)
-find_package(box2d REQUIRED)
+# Box2D: built from Debian's source package when ./run has unpacked it (see cmake/Box2D.cmake),
+# otherwise Debian's libbox2d-dev. Empty CUPFALL_BOX2D_SOURCE_DIR picks the package.
+set(CUPFALL_BOX2D_SOURCE_DIR "${CMAKE_SOURCE_DIR}/build/box2d/source"
+    CACHE PATH "Box2D 2.4 source folder to build from; empty or missing: use libbox2d-dev")
+if(CUPFALL_BOX2D_SOURCE_DIR AND EXISTS "${CUPFALL_BOX2D_SOURCE_DIR}/include/box2d/box2d.h")
+  include(${CMAKE_CURRENT_LIST_DIR}/Box2D.cmake)
+  cupfall_add_box2d("${CUPFALL_BOX2D_SOURCE_DIR}")
+else()
+  find_package(box2d REQUIRED)
+  message(STATUS "Box2D: Debian's libbox2d-dev (-O2 with assertions and timers; slower physics)")
+endif()
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
