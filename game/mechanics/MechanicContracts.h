@@ -46,4 +46,19 @@ class BombTrigger {
   virtual ~BombTrigger() = default;
 };
 
+// Switched off for good once play has moved on from its chunk (PostChunkDeactivator).
+class Deactivatable {
+ public:
+  virtual ~Deactivatable() = default;
+  virtual void Deactivate() = 0;
+};
+
+// A part that turns itself a quarter turn clockwise when a rotating mechanic turns the object it
+// sits on (a tube keeps its ends lined up with what it connects).
+class MechanicsRotatorInteraction {
+ public:
+  virtual ~MechanicsRotatorInteraction() = default;
+  virtual void Rotate90R() = 0;
+};
+
 }  // namespace cf
