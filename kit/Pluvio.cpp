@@ -483,8 +483,8 @@ void Pluvio::Update(double unscaledDeltaSeconds) {
   }
 }
 
-void Pluvio::AttachToRuntime(Runtime& runtime) {
-  runtime.FrameStart.Subscribe([&runtime] { Pluvio::Update(runtime.GetClock().unscaledDeltaTime); });
+Subscription Pluvio::AttachToRuntime(Runtime& runtime) {
+  return runtime.FrameStart.Subscribe([&runtime] { Pluvio::Update(runtime.GetClock().unscaledDeltaTime); });
 }
 
 void Pluvio::Reset(PVStorage storage) {

@@ -23,6 +23,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/events/Event.h"
+
 namespace cf {
 
 class Runtime;
@@ -191,9 +193,9 @@ class Pluvio {
   // Callbacks queued while it runs wait for the next call. Throws std::logic_error when called from
   // another thread than init().
   static void Update(double unscaledDeltaSeconds);
-  // Calls Update at the start of every frame of `runtime` with its unscaled frame time. Once per
-  // runtime; the hook dies with the runtime.
-  static void AttachToRuntime(Runtime& runtime);
+  // Calls Update at the start of every frame of `runtime` with its unscaled frame time, for as long
+  // as the returned subscription is held (and the runtime lives). Once per runtime.
+  static Subscription AttachToRuntime(Runtime& runtime);
 
   // Forgets every piece of kit state, as if the process had ended: pending callbacks are dropped
   // (never run), the configuration is read again on next use, and `storage` picks where the kit

@@ -26,8 +26,8 @@ void CenteredText(DrawList2D& list, Font& font, const std::string& text, float s
 }
 }  // namespace
 
-AdOverlay::AdOverlay(RenderPipeline& pipeline) : _pipeline(pipeline) {
-  _subscription = _pipeline.BuildTopOverlay.Subscribe([](DrawList2D& list) {
+AdOverlay::AdOverlay(RenderPipeline& pipeline) {
+  _subscription = pipeline.BuildTopOverlay.Subscribe([](DrawList2D& list) {
     const PVAdPlaceholder* ad = Pluvio::CurrentAd();
     if (!ad) return;
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
@@ -47,8 +47,6 @@ AdOverlay::AdOverlay(RenderPipeline& pipeline) : _pipeline(pipeline) {
   });
 }
 
-AdOverlay::~AdOverlay() {
-  _pipeline.BuildTopOverlay.Unsubscribe(_subscription);
-}
+AdOverlay::~AdOverlay() = default;
 
 }  // namespace cf::app

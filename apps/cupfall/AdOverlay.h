@@ -17,8 +17,7 @@ class AdOverlay {
   AdOverlay& operator=(const AdOverlay&) = delete;
 
  private:
-  RenderPipeline& _pipeline;
-  SubscriptionId _subscription = 0;
+  Subscription _subscription;
 };
 
 }  // namespace cf::app

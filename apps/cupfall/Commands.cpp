@@ -112,7 +112,7 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
     host.GetInput().SetSource(std::make_unique<RecordingInput>(std::move(inner), recorded));
   }
   LevelEndBanner::Outcome outcome = LevelEndBanner::Outcome::None;
-  SubscriptionId sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome out) {
+  Subscription sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome out) {
     if (outcome == LevelEndBanner::Outcome::None) outcome = out;
   });
   const auto start = Clock::now();
@@ -130,7 +130,7 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
     r.result = "win";
   else if (outcome == LevelEndBanner::Outcome::Fail)
     r.result = "fail";
-  LevelEndBanner::Ended().Unsubscribe(sub);
+  sub.Reset();
   if (!o.recordReplay.empty() && !SaveReplay(o.recordReplay, recorded, error)) return r;
   ok = true;
   return r;
@@ -258,7 +258,7 @@ int Record(const HostOptions& base, int level, const std::string& out) {
   host.GetInput().SetSource(std::make_unique<RecordingInput>(window->CreateInputSource(), replay));
   bool ended = false;
   double endedAt = 0;
-  SubscriptionId sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome) {
+  Subscription sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome) {
     if (!ended) endedAt = host.GetRuntime().GetClock().time;
     ended = true;
   });
@@ -272,7 +272,7 @@ int Record(const HostOptions& base, int level, const std::string& out) {
     if (now - last < frame) std::this_thread::sleep_for(frame - (now - last));
     last = Clock::now();
   }
-  LevelEndBanner::Ended().Unsubscribe(sub);
+  sub.Reset();
   if (!SaveReplay(out, replay, error)) {
     std::fprintf(stderr, "record: %s\n", error.c_str());
     return 2;

@@ -111,9 +111,9 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
   Pluvio::Reset(PVStorage::PersistentFolder);
   Pluvio::SetPresentation(_window && !o.offscreen ? PVPresentation::Window : PVPresentation::Headless);
   Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
-  Pluvio::AttachToRuntime(*_runtime);
+  _kitUpdates = Pluvio::AttachToRuntime(*_runtime);
 
-  _runtime->SceneLoaded.Subscribe([this](Scene& s) {
+  _sceneLoaded = _runtime->SceneLoaded.Subscribe([this](Scene& s) {
     if (s.Name() == "Game" && _gameStart < 0) _gameStart = _runtime->GetClock().time;
   });
   if (!_runtime->LoadScene("Loader")) {

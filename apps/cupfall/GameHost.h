@@ -50,6 +50,8 @@ class GameHost {
   std::unique_ptr<Runtime> _runtime;
   std::unique_ptr<Window> _window;
   std::unique_ptr<PointerInput> _input;
+  Subscription _kitUpdates;
+  Subscription _sceneLoaded;
   std::string _profile;
   bool _removeProfile = false;
   double _gameStart = -1.0;

@@ -410,9 +410,7 @@ AnimatorSystem::AnimatorSystem(Scene& scene) {
   }
 }
 
-AnimatorSystem::~AnimatorSystem() {
-  if (_runtime) _runtime->AfterUpdate.Unsubscribe(_hook);
-}
+AnimatorSystem::~AnimatorSystem() = default;
 
 void AnimatorSystem::Add(Animator* a) {
   if (std::find(_animators.begin(), _animators.end(), a) == _animators.end()) _animators.push_back(a);

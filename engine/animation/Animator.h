@@ -15,6 +15,7 @@
 
 #include "engine/animation/AnimationBindings.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 
@@ -125,7 +126,7 @@ class AnimatorSystem final : public SceneSystem {
 
  private:
   class Runtime* _runtime = nullptr;
-  std::uint64_t _hook = 0;
+  Subscription _hook;
   std::vector<Animator*> _animators;
   bool _ticking = false;
   bool _dirty = false;

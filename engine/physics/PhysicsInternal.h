@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/events/Event.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
@@ -299,9 +300,8 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   const std::uint32_t* _matrix = nullptr;
   std::uint32_t _matrixVersion = 0;
   Vec2 _gravity{0.0f};
-  std::uint64_t _layerSubscription = 0;
-  std::uint64_t _unloadSubscription = 0;
-  Runtime* _runtime = nullptr;
+  Subscription _layerSubscription;
+  Subscription _unloadSubscription;
 };
 
 }  // namespace cf

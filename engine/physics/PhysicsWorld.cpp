@@ -25,7 +25,6 @@ WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(s), owner(o), world(b2Ve
       if (auto* c = dynamic_cast<Collider2D*>(comp.get())) RefreshFilter(*c);
   });
   if (Runtime* rt = Runtime::Current(); rt && rt->ActiveScene() == &scene) {
-    _runtime = rt;
     _unloadSubscription = rt->SceneUnloading.Subscribe([this](Scene& sc) {
       if (&sc == &scene) _tearingDown = true;
     });
@@ -33,8 +32,8 @@ WorldImpl::WorldImpl(Scene& s, PhysicsWorld& o) : scene(s), owner(o), world(b2Ve
 }
 
 WorldImpl::~WorldImpl() {
-  scene.LayerChanged.Unsubscribe(_layerSubscription);
-  if (_runtime && Runtime::Current() == _runtime) _runtime->SceneUnloading.Unsubscribe(_unloadSubscription);
+  _layerSubscription.Reset();
+  _unloadSubscription.Reset();
   // Components normally leave before the world; any that did not must not touch freed Box2D data.
   for (Collider2D* c : _colliderSlots)
     if (c) {

@@ -43,7 +43,6 @@ PointerInput::PointerInput(Runtime* runtime) : _runtime(runtime) {
 }
 
 PointerInput::~PointerInput() {
-  if (_runtime) _runtime->FrameStart.Unsubscribe(_subscription);
   if (g_current == this) g_current = _previous;
 }
 

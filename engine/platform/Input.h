@@ -100,7 +100,7 @@ class PointerInput {
   void Accept(const PointerEvent& e);
 
   Runtime* _runtime = nullptr;
-  SubscriptionId _subscription = 0;
+  Subscription _subscription;
   std::unique_ptr<InputSource> _source;
   std::vector<PointerEvent> _raw;
   std::vector<PointerEvent> _events;

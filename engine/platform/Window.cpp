@@ -109,7 +109,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 }
 
 Window::~Window() {
-  if (_runtime) _runtime->FrameStart.Unsubscribe(_frameStartSub);
+  _frameStartSub.Reset();
   _pipeline.reset();
   _device.reset();  // GL objects go while the context is still current
   if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
@@ -234,8 +234,6 @@ void Window::PumpEvents() {
 }
 
 void Window::Attach(Runtime& runtime) {
-  if (_runtime) _runtime->FrameStart.Unsubscribe(_frameStartSub);
-  _runtime = &runtime;
   _frameStartSub = runtime.FrameStart.Subscribe([this] { PumpEvents(); });
   _pipeline = std::make_unique<RenderPipeline>(&runtime, _device.get());
   _pipeline->present = [this] {

@@ -80,8 +80,7 @@ class Window {
   std::string _description;
   std::unique_ptr<RenderDevice> _device;
   std::unique_ptr<RenderPipeline> _pipeline;
-  Runtime* _runtime = nullptr;
-  std::uint64_t _frameStartSub = 0;
+  Subscription _frameStartSub;
   std::vector<PointerEvent> _pending;
   std::vector<KeyboardEvent> _pendingKeys;
   int _sources = 0;

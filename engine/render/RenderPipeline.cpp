@@ -29,7 +29,6 @@ RenderPipeline::RenderPipeline(Runtime* runtime, RenderDevice* device) : _runtim
 }
 
 RenderPipeline::~RenderPipeline() {
-  if (_runtime) _runtime->AfterLateUpdate.Unsubscribe(_subscription);
   if (g_current == this) g_current = _previous;
 }
 

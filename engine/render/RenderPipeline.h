@@ -58,7 +58,7 @@ class RenderPipeline {
  private:
   Runtime* _runtime;
   RenderDevice* _device;
-  std::uint64_t _subscription = 0;
+  Subscription _subscription;
   FrameBuilder _builder;
   std::vector<std::unique_ptr<FramePlan>> _plans;
   std::vector<class Camera*> _cameras;

@@ -219,7 +219,7 @@ TweenManager::TweenManager(Scene& scene) : _scene(scene) {
 }
 
 TweenManager::~TweenManager() {
-  if (_runtime) _runtime->AfterUpdate.Unsubscribe(_hook);
+  _hook.Reset();
   auto& list = Managers();
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].manager == this) {

@@ -62,7 +62,7 @@ class TweenManager final : public SceneSystem {
 
   Scene& _scene;
   Runtime* _runtime = nullptr;
-  SubscriptionId _hook = 0;
+  Subscription _hook;
   std::uint32_t _serial = 0;
   std::vector<std::unique_ptr<Node>> _nodes;
   std::vector<std::uint32_t> _free;

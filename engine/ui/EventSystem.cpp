@@ -49,20 +49,13 @@ void Send(SceneObject* obj, Fn fn) {
 EventSystem::EventSystem(Scene& scene) : _scene(scene) {
   Runtime* rt = Runtime::Current();
   if (rt && rt->ActiveScene() == &scene) {
-    _runtime = rt;
     // The input may be made (or replaced) after this scene: look again every frame.
     _hook = rt->FrameStart.Subscribe([this] { FollowInput(); });
     FollowInput();
   }
 }
 
-EventSystem::~EventSystem() {
-  if (_runtime) _runtime->FrameStart.Unsubscribe(_hook);
-  if (_input && PointerInput::Current() == _input) {
-    _input->EventRaised.Unsubscribe(_inputSub);
-    _input->KeyboardRaised.Unsubscribe(_keyboardSub);
-  }
-}
+EventSystem::~EventSystem() = default;
 
 void EventSystem::FollowInput() {
   PointerInput* now = PointerInput::Current();

@@ -148,11 +148,10 @@ class EventSystem final : public SceneSystem {
   void FollowInput();
 
   Scene& _scene;
-  Runtime* _runtime = nullptr;
-  SubscriptionId _hook = 0;
+  Subscription _hook;
   PointerInput* _input = nullptr;
-  SubscriptionId _inputSub = 0;
-  SubscriptionId _keyboardSub = 0;
+  Subscription _inputSub;
+  Subscription _keyboardSub;
   WorldInput _world;
   std::vector<Canvas*> _canvases;
   std::vector<Canvas*> _sorted;

@@ -41,16 +41,11 @@ UiRect FitAspect(const UiRect& r, float aspect) {
 }  // namespace
 
 UiRenderer::UiRenderer(Scene& scene) : _scene(scene) {
-  if (RenderPipeline* p = RenderPipeline::Current()) {
-    _pipeline = p;
-    _subscription = p->BuildOverlay.Subscribe([this](DrawList2D& list) { Draw(list); });
-  }
+  if (RenderPipeline* p = RenderPipeline::Current())
+    _overlay = p->BuildOverlay.Subscribe([this](DrawList2D& list) { Draw(list); });
 }
 
-UiRenderer::~UiRenderer() {
-  // The pipeline may be gone already (the window closes before the scene unloads).
-  if (_pipeline && RenderPipeline::Current() == _pipeline) _pipeline->BuildOverlay.Unsubscribe(_subscription);
-}
+UiRenderer::~UiRenderer() = default;
 
 void UiRenderer::Draw(DrawList2D& list) {
   EventSystem& es = EventSystem::Of(_scene);

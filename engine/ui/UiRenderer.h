@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/events/Event.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Font.h"
 #include "engine/scene/Scene.h"
@@ -37,8 +38,7 @@ class UiRenderer final : public SceneSystem {
   void DrawText(const Text& text, const Color& tint, float alpha, float scale, DrawList2D& list);
 
   Scene& _scene;
-  RenderPipeline* _pipeline = nullptr;
-  std::uint64_t _subscription = 0;
+  Subscription _overlay;  // on the pipeline current when made; the pipeline may go first
   std::vector<RenderVertex> _vertices;
   std::vector<std::uint32_t> _indices;
   std::vector<float> _angles;

@@ -7,19 +7,15 @@ namespace cf {
 
 void WorldGestures::Subscribe(Component& owner, Handler down, Handler drag, Handler up) {
   WorldInput& world = EventSystem::Of(*owner.GetScene()).World();
-  _down = world.PointerDown.Subscribe(owner.Id(), std::move(down));
-  _drag = world.Drag.Subscribe(owner.Id(), std::move(drag));
-  _up = world.PointerUp.Subscribe(owner.Id(), std::move(up));
+  _down = world.PointerDown.Subscribe(std::move(down));
+  _drag = world.Drag.Subscribe(std::move(drag));
+  _up = world.PointerUp.Subscribe(std::move(up));
 }
 
-void WorldGestures::Unsubscribe(Component& owner) {
-  if (Scene* scene = owner.GetScene())
-    if (EventSystem* events = scene->FindSystem<EventSystem>()) {
-      events->World().PointerDown.Unsubscribe(_down);
-      events->World().Drag.Unsubscribe(_drag);
-      events->World().PointerUp.Unsubscribe(_up);
-    }
-  _down = _drag = _up = 0;
+void WorldGestures::Unsubscribe() {
+  _down.Reset();
+  _drag.Reset();
+  _up.Reset();
 }
 
 }  // namespace cf

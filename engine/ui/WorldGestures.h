@@ -1,6 +1,6 @@
 #pragma once
 // A component's hold on the whole gestures (down, every drag, up) that reach the world input
-// surface: taken when the component is enabled, let go when it is disabled.
+// surface: taken when the component is enabled, let go when it is disabled (or destroyed).
 #include "engine/events/Event.h"
 
 namespace cf {
@@ -12,13 +12,13 @@ class WorldGestures {
  public:
   using Handler = Event<const PointerEventData&>::Callback;
 
-  // Handlers die with `owner` even if Unsubscribe is never reached.
+  // On the world input of `owner`'s scene; a second call replaces the handlers.
   void Subscribe(Component& owner, Handler down, Handler drag, Handler up);
   // Safe when the scene or its event system has already gone.
-  void Unsubscribe(Component& owner);
+  void Unsubscribe();
 
  private:
-  SubscriptionId _down = 0, _drag = 0, _up = 0;
+  Subscription _down, _drag, _up;
 };
 
 }  // namespace cf

@@ -2,6 +2,7 @@
 // A border chunk: a part of the level where the player draws a limited number of lines.
 #include <vector>
 
+#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/core/Chunk.h"
@@ -50,6 +51,8 @@ class BorderChunk : public Component, public Chunk {
 
   std::vector<Ref<SmallBall>> _inactiveBalls;
   std::vector<Ref<BigInactiveBall>> _bigInactiveBalls;
+  Subscription _ballBecameActive;
+  std::vector<Subscription> _bigBallExplosions;
 };
 
 }  // namespace cf

@@ -21,32 +21,25 @@ BorderChunkIntermediateResultController::BorderChunkIntermediateResultController
     : _sessionData(session),
       _connector(chunkInfo.ConnectorOut),
       _chunkIndex(chunkIndex),
-      _targetChunk(chunkInfo.GetBorderChunk()),
-      _self(std::make_shared<BorderChunkIntermediateResultController*>(this)) {
+      _targetChunk(chunkInfo.GetBorderChunk()) {
   if (!ballsManager)
     if (GameManager* gm = GameManager::Instance()) ballsManager = gm->GetBallsManager();
   _ballsManager = ballsManager;
   _connectorBallsCompressor = std::make_unique<ConnectorBallsCompressor>(_connector.Get());
-  std::weak_ptr<BorderChunkIntermediateResultController*> weak = _self;
-  _connectorBallsCompressor->OnBallEntered.Subscribe([weak](SmallBall* ball) {
-    if (auto self = weak.lock(); self && *self) (*self)->OnBallEnteredConnector(ball);
-  });
-  _connectorBallsCompressor->OnNonBallEntered.Subscribe([weak](Collider2D* c) {
-    if (auto self = weak.lock(); self && *self) (*self)->OnNonBallEnteredConnector(c);
-  });
-  session.OnStateChanged.Subscribe([weak] {
-    if (auto self = weak.lock(); self && *self) (*self)->CheckActive();
-  });
+  _ballEntered =
+      _connectorBallsCompressor->OnBallEntered.Subscribe([this](SmallBall* ball) { OnBallEnteredConnector(ball); });
+  _nonBallEntered =
+      _connectorBallsCompressor->OnNonBallEntered.Subscribe([this](Collider2D* c) { OnNonBallEnteredConnector(c); });
+  _stateChanged = session.OnStateChanged.Subscribe([this] { CheckActive(); });
   // The chunk index moves on before the next chunk's state is set, and the next middle chunk's
   // controller replaces this one in between: without this the dead zone would stay on for good.
-  session.OnChunkIndexChanged.Subscribe([weak] {
-    if (auto self = weak.lock(); self && *self) (*self)->CheckActive();
-  });
+  _chunkIndexChanged = session.OnChunkIndexChanged.Subscribe([this] { CheckActive(); });
   CheckActive();
 }
 
 BorderChunkIntermediateResultController::~BorderChunkIntermediateResultController() {
-  *_self = nullptr;
+  _ballEntered.Reset();
+  _nonBallEntered.Reset();
   // The balls squeezed into the connector are still in it; its outlet must bring them back to
   // normal size after this chunk's controller is gone, so the connector keeps the compressor.
   if (ChunkConnector* connector = _connector.Get()) {

@@ -8,6 +8,7 @@
 // total over the chunk.
 #include <memory>
 
+#include "engine/events/Event.h"
 #include "engine/scene/Object.h"
 #include "game/core/ChunkInfo.h"
 #include "game/core/LevelResultController.h"
@@ -57,7 +58,10 @@ class BorderChunkIntermediateResultController {
   bool _active = false;
   bool _successTriggered = false;
   Ref<BallsManager> _ballsManager;
-  std::shared_ptr<BorderChunkIntermediateResultController*> _self;
+  Subscription _ballEntered;
+  Subscription _nonBallEntered;
+  Subscription _stateChanged;
+  Subscription _chunkIndexChanged;
 };
 
 }  // namespace cf

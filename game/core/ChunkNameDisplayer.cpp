@@ -14,7 +14,7 @@ void ChunkNameDisplayer::Describe(Fields<ChunkNameDisplayer>& f) {
 
 void ChunkNameDisplayer::Init(SessionData& session) {
   _sessionData = &session;
-  session.OnChunkIndexChanged.Subscribe(Id(), [this] { RefreshChunkName(); });
+  _chunkChanged = session.OnChunkIndexChanged.Subscribe([this] { RefreshChunkName(); });
   RefreshChunkName();
 }
 

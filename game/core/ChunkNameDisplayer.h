@@ -1,5 +1,6 @@
 #pragma once
 // Debug panel line: the name of the current chunk's object, kept current as the run moves on.
+#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -21,6 +22,7 @@ class ChunkNameDisplayer : public Component {
 
  private:
   SessionData* _sessionData = nullptr;
+  Subscription _chunkChanged;
 };
 
 }  // namespace cf

@@ -30,27 +30,16 @@ SmallBall* BallOf(Collider2D* collider, bool& onBallLayer) {
 }  // namespace
 
 ConnectorBallsCompressor::ConnectorBallsCompressor(ChunkConnector* connector)
-    : _connector(connector), _self(std::make_shared<ConnectorBallsCompressor*>(this)) {
+    : _connector(connector) {
   _ballsInConnector.reserve(kReservedBalls);
   if (!connector) return;
-  std::weak_ptr<ConnectorBallsCompressor*> weak = _self;
   if (CollisionDetector* intake = connector->entranceDetector.Get())
-    intake->SetTriggerListeners(
-        [weak](Collider2D* c) {
-          if (auto self = weak.lock(); self && *self) (*self)->OnIntakeEnter(c);
-        },
-        nullptr);
+    _intake = intake->SetTriggerListeners([this](Collider2D* c) { OnIntakeEnter(c); }, nullptr);
   if (CollisionDetector* outlet = connector->exitDetector.Get())
-    outlet->SetTriggerListeners(
-        [weak](Collider2D* c) {
-          if (auto self = weak.lock(); self && *self) (*self)->OnOutletEnter(c);
-        },
-        nullptr);
+    _outlet = outlet->SetTriggerListeners([this](Collider2D* c) { OnOutletEnter(c); }, nullptr);
 }
 
-ConnectorBallsCompressor::~ConnectorBallsCompressor() {
-  *_self = nullptr;
-}
+ConnectorBallsCompressor::~ConnectorBallsCompressor() = default;
 
 bool ConnectorBallsCompressor::IsCompressed(const SmallBall* ball) const {
   return ball &&

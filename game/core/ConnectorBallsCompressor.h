@@ -5,9 +5,8 @@
 // the set, back at normal size, through the outlet, whether the compressor is active or not.
 //
 // The compressor takes over the intake and outlet relays of its connector: the one created last
-// on a connector owns them. It is a plain object; once it is destroyed the relays it set do
-// nothing.
-#include <memory>
+// on a connector owns them. It is a plain object; once it is destroyed the relays it set are
+// removed.
 #include <vector>
 
 #include "engine/events/Event.h"
@@ -54,8 +53,9 @@ class ConnectorBallsCompressor {
   // the connector cannot be mistaken for a new one at the same address.
   std::vector<ObjectId> _ballsInConnector;
   bool _active = false;
-  // Read by the relay callbacks; cleared when the compressor goes, so they outlive it harmlessly.
-  std::shared_ptr<ConnectorBallsCompressor*> _self;
+  // The relays' listeners, set on the connector's detectors while this compressor lives.
+  Subscription _intake;
+  Subscription _outlet;
 };
 
 }  // namespace cf

@@ -2,6 +2,7 @@
 // The goal of a level's last chunk: counts the small balls that fall into its cup, drives the
 // cup's counter, fill and gaze, and reports a bomb in the cup as a failure. At start its cup is a
 // placeholder from the level data, replaced by the player's selected cup.
+#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/core/LevelResultController.h"
@@ -49,6 +50,7 @@ class FinishTrigger : public Component {
   Ref<BallsManager> _getBallsManager;
   Ref<StarManager> _starManager;
   SessionData* _session = nullptr;  // lives as long as the run, which outlives this level
+  Subscription _winAmountChanged;
 };
 
 }  // namespace cf

@@ -45,12 +45,8 @@ LevelResultController::LevelResultController(BallsManager* ballsManager, Session
                                              ChunkedLevel* level)
     : _level(level),
       _ballsManager(ballsManager),
-      _sessionData(session),
-      _self(std::make_shared<LevelResultController*>(this)) {
-  std::weak_ptr<LevelResultController*> weak = _self;
-  session.OnStateChanged.Subscribe([weak] {
-    if (auto self = weak.lock(); self && *self) (*self)->CheckActive();
-  });
+      _sessionData(session) {
+  _stateChanged = session.OnStateChanged.Subscribe([this] { CheckActive(); });
   _finishedDelay = PluvioGameConfig::Current().winScreenMaxDelay;
   if (level && !level->IsSoloLassoChunkedLevel())
     if (const ChunkInfo* last = level->GetLastChunkInfo()) {
@@ -61,7 +57,7 @@ LevelResultController::LevelResultController(BallsManager* ballsManager, Session
 }
 
 LevelResultController::~LevelResultController() {
-  *_self = nullptr;
+  // The tween reads and writes the session through this controller's run: it stops here.
   _speedUpTween.Kill();
 }
 
@@ -80,16 +76,8 @@ void LevelResultController::CheckActive() {
 
 void LevelResultController::AnimatePhysicsRate(float to, Ease ease) {
   SessionData* session = &_sessionData;
-  std::weak_ptr<LevelResultController*> weak = _self;
-  _speedUpTween = Tweens::To(
-                      [session, weak] {
-                        auto self = weak.lock();
-                        return self && *self ? session->GetPhysicsDeltaTimeRate() : 1.0f;
-                      },
-                      [session, weak](float rate) {
-                        if (auto self = weak.lock(); self && *self) session->SetPhysicsDeltaTimeRate(rate);
-                      },
-                      to, SpeedUpSeconds)
+  _speedUpTween = Tweens::To([session] { return session->GetPhysicsDeltaTimeRate(); },
+                             [session](float rate) { session->SetPhysicsDeltaTimeRate(rate); }, to, SpeedUpSeconds)
                       .SetEase(ease)
                       .SetLink(_level.Get());
 }

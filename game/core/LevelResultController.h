@@ -5,8 +5,8 @@
 // or `winScreenMaxDelay` has passed; it fails the level when the balls left cannot reach the
 // goal, or when nothing above the reference line has moved for 3 s in a row.
 #include <functional>
-#include <memory>
 
+#include "engine/events/Event.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 
@@ -70,8 +70,7 @@ class LevelResultController {
   Tween _speedUpTween;
   bool _isTargetChunkBorder = false;
   Ref<BorderChunk> _targetBorderChunk;
-  // Read by the session subscription; cleared when the controller goes (the session may outlive it).
-  std::shared_ptr<LevelResultController*> _self;
+  Subscription _stateChanged;
 };
 
 // Whether the balls above `referenceY` - 10 have come to rest (shared by both controllers).

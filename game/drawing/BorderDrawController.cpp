@@ -24,7 +24,7 @@ void BorderDrawController::OnEnable() {
 }
 
 void BorderDrawController::OnDisable() {
-  _gestures.Unsubscribe(*this);
+  _gestures.Unsubscribe();
   // A gesture cut short by deactivation ends like a lifted finger. When the whole scene goes, the
   // session may already have gone with its game manager, and there is no line left to finish.
   if (_processTouches) {

@@ -44,9 +44,9 @@ void CountLinesController::Init(ChunkedLevel* level, SessionData& session) {
   _level = level;
   _sessionData = &session;
   linesCount = session.GetLevelLinesCount();
-  session.OnLineReduced.Subscribe(Id(), [this](int count) { CheckLineCount(count); });
-  session.OnBorderPhaseStateChanged.Subscribe(Id(),
-                                              [this](BorderPhaseState s) { OnBorderPhaseStateChanged(s); });
+  _lineReduced = session.OnLineReduced.Subscribe([this](int count) { CheckLineCount(count); });
+  _phaseChanged =
+      session.OnBorderPhaseStateChanged.Subscribe([this](BorderPhaseState s) { OnBorderPhaseStateChanged(s); });
   RefreshText();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The heads-up count of the lines the player may still draw in the current border chunk. The
 // last allowed line opens the chunk's latch: the balls start falling.
+#include "engine/events/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -44,6 +45,8 @@ class CountLinesController : public Component {
   SessionData* _sessionData = nullptr;
   Sequence _attention;
   Tween _return;
+  Subscription _lineReduced;
+  Subscription _phaseChanged;
 };
 
 }  // namespace cf

@@ -28,7 +28,7 @@ void Hint::Awake() {
 
 void Hint::Start() {
   if (GameManager* gm = GameManager::Instance()) _sessionData = gm->GetSessionData();
-  if (_sessionData) _drawInput = _sessionData->OnDrawInput.Subscribe(Id(), [this] { OnDrawInput(); });
+  if (_sessionData) _drawInput = _sessionData->OnDrawInput.Subscribe([this] { OnDrawInput(); });
   StartRoutine(TimeToHitCounter());
 }
 
@@ -68,8 +68,7 @@ void Hint::EndTutor() {
 }
 
 void Hint::OnDrawInput() {
-  if (_sessionData) _sessionData->OnDrawInput.Unsubscribe(_drawInput);
-  _drawInput = 0;
+  _drawInput.Reset();
   Hide();
 }
 

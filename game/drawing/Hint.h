@@ -47,7 +47,7 @@ class Hint : public Component {
 
  private:
   SessionData* _sessionData = nullptr;
-  SubscriptionId _drawInput = 0;
+  Subscription _drawInput;
   Path _path;
   Tween _trace;
 };

@@ -14,10 +14,8 @@ void TrajectoryObject::Describe(Fields<TrajectoryObject>& f) {
 }
 
 void TrajectoryObject::SetHideListener(Component* rocketGun, Event<>& onHideTrajectory) {
-  if (_hideEvent && _rocketGun) _hideEvent->Unsubscribe(_subscription);
   _rocketGun = rocketGun;
-  _hideEvent = &onHideTrajectory;
-  _subscription = onHideTrajectory.Subscribe(Id(), [this] { DestroyObject(); });
+  _hide = onHideTrajectory.Subscribe([this] { DestroyObject(); });
 }
 
 void TrajectoryObject::DestroyObject() {
@@ -30,10 +28,7 @@ void TrajectoryObject::Update() {
 }
 
 void TrajectoryObject::OnDisable() {
-  // The event lives on the gun: only touch it while the gun does.
-  if (_hideEvent && _rocketGun) _hideEvent->Unsubscribe(_subscription);
-  _hideEvent = nullptr;
-  _subscription = 0;
+  _hide.Reset();
 }
 
 void TrajectoryObject::OnTriggerEnter2D(Collider2D* other) {

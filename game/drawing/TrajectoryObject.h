@@ -30,8 +30,7 @@ class TrajectoryObject : public Component {
 
  private:
   Ref<Component> _rocketGun;
-  Event<>* _hideEvent = nullptr;
-  SubscriptionId _subscription = 0;
+  Subscription _hide;
 };
 
 }  // namespace cf

@@ -15,11 +15,9 @@ HapticService::~HapticService() = default;
 void HapticService::Initialize() {
   _cooldown = PluvioGameConfig::Current().hapticCommonCooldown;
   ChooseBackEnd();
-  if (_subscribed) return;
-  _subscribed = true;
-  // The notice's value is not used: the switch is read again. The subscription ends with this
-  // component (GameData outlives the scene).
-  GameData::Inst().GetSettings().OnHapticSettingChanged.Subscribe(Id(), [](bool) { ChooseBackEnd(); });
+  if (_settingChanged.Connected()) return;
+  // The notice's value is not used: the switch is read again.
+  _settingChanged = GameData::Inst().GetSettings().OnHapticSettingChanged.Subscribe([](bool) { ChooseBackEnd(); });
 }
 
 void HapticService::ChooseBackEnd() {

@@ -4,6 +4,7 @@
 // the back end chosen by the player's haptic switch.
 #include <memory>
 
+#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 
 namespace cf {
@@ -56,7 +57,7 @@ class HapticService : public Component {
   // exactly one cooldown later is dropped) must not depend on float rounding late in a session.
   double _lastCallTime = 0.0;
   float _cooldown = 0.05f;  // seconds
-  bool _subscribed = false;
+  Subscription _settingChanged;
 };
 
 }  // namespace cf

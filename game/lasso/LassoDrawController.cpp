@@ -34,7 +34,7 @@ void LassoDrawController::OnEnable() {
 }
 
 void LassoDrawController::OnDisable() {
-  _gestures.Unsubscribe(*this);
+  _gestures.Unsubscribe();
   _drawing = false;
 }
 

@@ -38,8 +38,7 @@ void LassoLogic::Init(LassoObject& lasso, SessionData& session) {
 
   _active = session.GetGameState() == GameState::LassoPhase &&
             session.GetLassoPhaseState() == LassoPhaseState::Squeeze;
-  // Subscriptions die with this component; the session outlives no scene.
-  session.OnLassoPhaseStateChanged.Subscribe(Id(), [this](LassoPhaseState s) {
+  _phaseChanged = session.OnLassoPhaseStateChanged.Subscribe([this](LassoPhaseState s) {
     if (!_finished) _active = s == LassoPhaseState::Squeeze;
   });
 }

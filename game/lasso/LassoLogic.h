@@ -70,6 +70,7 @@ class LassoLogic : public Component {
   Connections _connections;
   std::vector<char> _linked;
   std::vector<int> _stack;
+  Subscription _phaseChanged;
 };
 
 }  // namespace cf

@@ -2,24 +2,22 @@
 
 namespace cf {
 
-void CollisionDetector::SetTriggerListeners(TriggerListener onTriggerEnter, TriggerListener onTriggerExit) {
-  _onTriggerEnter = std::move(onTriggerEnter);
-  _onTriggerExit = std::move(onTriggerExit);
-}
-
-void CollisionDetector::RemoveTriggerListeners() {
-  _onTriggerEnter = nullptr;
-  _onTriggerExit = nullptr;
+Subscription CollisionDetector::SetTriggerListeners(TriggerListener onTriggerEnter, TriggerListener onTriggerExit) {
+  _direct.Clear();
+  return _direct.Subscribe(
+      [enter = std::move(onTriggerEnter), exit = std::move(onTriggerExit)](Collider2D* other, bool entered) {
+        const TriggerListener& fn = entered ? enter : exit;
+        if (fn) fn(other);
+      });
 }
 
 void CollisionDetector::OnTriggerEnter2D(Collider2D* other) {
-  // Copy: the listener may replace itself while it runs.
-  if (TriggerListener fn = _onTriggerEnter) fn(other);
+  _direct.Raise(other, true);
   AreaEnterEvent.Raise(other);
 }
 
 void CollisionDetector::OnTriggerExit2D(Collider2D* other) {
-  if (TriggerListener fn = _onTriggerExit) fn(other);
+  _direct.Raise(other, false);
   AreaExitEvent.Raise(other);
 }
 

@@ -3,8 +3,9 @@
 // (a connector's intake, a cup's catch area, a gate) does not have to sit on the collider itself.
 //
 // CollisionDetector relays everything: one directly set pair of trigger listeners (a new pair
-// replaces the old one, so the last owner to set them wins) and subscribable events. On a trigger
-// enter the direct listener runs first, then AreaEnterEvent; the same for exit.
+// replaces the old one, so the last owner to set them wins; they stay set while the returned
+// subscription is held) and subscribable events. On a trigger enter the direct listener runs
+// first, then AreaEnterEvent; the same for exit.
 // CollisionDetectorOnlyEnter relays trigger enters to one directly set listener.
 #include <functional>
 
@@ -20,8 +21,8 @@ class CollisionDetector : public Component {
  public:
   using TriggerListener = std::function<void(Collider2D*)>;
 
-  void SetTriggerListeners(TriggerListener onTriggerEnter, TriggerListener onTriggerExit);
-  void RemoveTriggerListeners();
+  Subscription SetTriggerListeners(TriggerListener onTriggerEnter, TriggerListener onTriggerExit);
+  void RemoveTriggerListeners() { _direct.Clear(); }
 
   Event<const Collision2D&> ContactEnterEvent;
   Event<const Collision2D&> ContactExitEvent;
@@ -36,8 +37,8 @@ class CollisionDetector : public Component {
   void OnTriggerExit2D(Collider2D* other) override;
 
  private:
-  TriggerListener _onTriggerEnter;
-  TriggerListener _onTriggerExit;
+  // At most one subscriber, the pair: called with true on enter, false on exit.
+  Event<Collider2D*, bool> _direct;
 };
 
 class CollisionDetectorOnlyEnter : public Component {

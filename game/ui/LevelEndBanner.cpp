@@ -36,7 +36,7 @@ void LevelEndBanner::Report(Outcome outcome) {
 void LevelEndBanner::Awake() {
   g_instance = this;
   if (SceneObject* p = panel.Get()) p->SetActive(false);
-  if (Button* b = button.Get()) b->onClick.Subscribe(Id(), [this] { Continue(); });
+  if (Button* b = button.Get()) _continueClicked = b->onClick.Subscribe([this] { Continue(); });
 }
 
 void LevelEndBanner::OnDestroy() {

@@ -44,6 +44,7 @@ class LevelEndBanner : public Component {
   void Show(Outcome outcome);
   Outcome _shown = Outcome::None;
   bool _continued = false;
+  Subscription _continueClicked;
 };
 
 }  // namespace cf

@@ -21,7 +21,7 @@ void UIManager::Describe(Fields<UIManager>& f) {
 void UIManager::Init(SessionData& session) {
   _sessionData = &session;
   if (Text* t = levelText.Get()) t->SetText(fmt::format("LEVEL {}", session.GetLevelDisplayNumber()));
-  session.OnChunkIndexChanged.Subscribe(Id(), [this] { RefreshStages(); });
+  _chunkChanged = session.OnChunkIndexChanged.Subscribe([this] { RefreshStages(); });
   RefreshStages();
 }
 

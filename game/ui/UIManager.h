@@ -2,6 +2,7 @@
 // Owner of the level scene's screens and heads-up widgets. So far it keeps the level number and
 // the stage progress of the heads-up display in step with the session, and hands the end of a
 // level to the plain banner; the panels of the UI shell come later.
+#include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -29,6 +30,7 @@ class UIManager : public Component {
  private:
   void RefreshStages();
   SessionData* _sessionData = nullptr;
+  Subscription _chunkChanged;
 };
 
 }  // namespace cf

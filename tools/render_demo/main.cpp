@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
   FontPtr font = Font::Default();
   TextLayout heading;
   runtime.GetClock();
-  win->Pipeline()->BuildOverlay.Subscribe([&](DrawList2D& list) {
+  Subscription headingOverlay = win->Pipeline()->BuildOverlay.Subscribe([&](DrawList2D& list) {
     if (!font) return;
     TextLayoutSettings s;
     s.size = 0.06f * Screen::Height();

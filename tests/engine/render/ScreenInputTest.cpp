@@ -64,7 +64,7 @@ TEST(ScreenTest, SafeAreaIsTheScreenLessTheInsetsAndNeverNegative) {
 TEST(ScreenTest, SizeChangeIsAnnouncedOnce) {
   Screen::Reset();
   int calls = 0;
-  auto id = Screen::SizeChanged().Subscribe([&](int w, int h) {
+  Subscription sizeSub = Screen::SizeChanged().Subscribe([&](int w, int h) {
     ++calls;
     EXPECT_EQ(w, 1080);
     EXPECT_EQ(h, 1920);
@@ -72,7 +72,7 @@ TEST(ScreenTest, SizeChangeIsAnnouncedOnce) {
   Screen::SetSize(1080, 1920);
   Screen::SetSize(1080, 1920);
   EXPECT_EQ(calls, 1);
-  Screen::SizeChanged().Unsubscribe(id);
+  sizeSub.Reset();
   Screen::Reset();
 }
 
@@ -86,7 +86,7 @@ TEST_F(InputTest, ScriptedStrokeDrivesPolledStateFrameByFrame) {
   ScriptedInput& s = input.UseScript();
   s.Stroke(2, {{10, 10}, {20, 15}, {30, 20}});
   std::vector<Kind> seen;
-  input.EventRaised.Subscribe([&](const PointerEvent& e) { seen.push_back(e.kind); });
+  Subscription eventRaisedSub = input.EventRaised.Subscribe([&](const PointerEvent& e) { seen.push_back(e.kind); });
 
   rt.Frames(1);  // frame 1: nothing yet
   EXPECT_FALSE(Input::GetMouseButton(0));

@@ -34,17 +34,20 @@ class EventRoutingTest : public ::testing::Test {
         test::MakeRect(s, b->GetObject(), "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     label->GetObject()->AddComponent<Text>()->text = "B";
     es = &EventSystem::Of(s);
-    es->World().PointerDown.Subscribe(
-        [this](const PointerEventData& e) { world.push_back("down " + Where(e)); });
-    es->World().Drag.Subscribe([this](const PointerEventData& e) { world.push_back("drag " + Where(e)); });
-    es->World().PointerUp.Subscribe([this](const PointerEventData& e) { world.push_back("up " + Where(e)); });
-    es->World().Click.Subscribe([this](const PointerEventData& e) { world.push_back("click " + Where(e)); });
+    subscriptions.push_back(es->World().PointerDown.Subscribe(
+        [this](const PointerEventData& e) { world.push_back("down " + Where(e)); }));
+    subscriptions.push_back(
+        es->World().Drag.Subscribe([this](const PointerEventData& e) { world.push_back("drag " + Where(e)); }));
+    subscriptions.push_back(
+        es->World().PointerUp.Subscribe([this](const PointerEventData& e) { world.push_back("up " + Where(e)); }));
+    subscriptions.push_back(
+        es->World().Click.Subscribe([this](const PointerEventData& e) { world.push_back("click " + Where(e)); }));
   }
   Button* MakeButton(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
     RectTransform* r = test::MakeRect(rt.scene(), parent, name, {0, 0}, {0, 0}, {0, 0}, pos, size);
     r->GetObject()->AddComponent<Image>();
     auto* btn = r->GetObject()->AddComponent<Button>();
-    btn->onClick.Subscribe([this, name] { clicks.push_back(name); });
+    subscriptions.push_back(btn->onClick.Subscribe([this, name] { clicks.push_back(name); }));
     return btn;
   }
   static std::string Where(const PointerEventData& e) {
@@ -57,6 +60,7 @@ class EventRoutingTest : public ::testing::Test {
   Button *a, *b;
   EventSystem* es;
   std::vector<std::string> clicks, world;
+  std::vector<Subscription> subscriptions;
 };
 
 TEST_F(EventRoutingTest, ClickGoesToTheTopButtonAndEmptySpaceToTheWorld) {
@@ -140,7 +144,7 @@ TEST_F(EventRoutingTest, CanvasGroupsActivationAndInteractivity) {
   auto* close = blocker->GetObject()->AddComponent<Button>();
   blocker->GetObject()->AddComponent<Image>()->color = Color::Clear();
   int closed = 0;
-  close->onClick.Subscribe([&] { ++closed; });
+  Subscription clickSub = close->onClick.Subscribe([&] { ++closed; });
   a->interactable = true;
   test::Tap(*es, {200, 200});
   EXPECT_EQ(closed, 1);
@@ -166,7 +170,7 @@ TEST_F(EventRoutingTest, ScrollViewDragTakesOverFromAButtonInIt) {
         test::MakeRect(s, content->GetObject(), "Row", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {400, 100});
     r->GetObject()->AddComponent<Image>();
     auto* btn = r->GetObject()->AddComponent<Button>();
-    btn->onClick.Subscribe([this, i] { clicks.push_back("row" + std::to_string(i)); });
+    subscriptions.push_back(btn->onClick.Subscribe([this, i] { clicks.push_back("row" + std::to_string(i)); }));
     rows.push_back(btn);
   }
   es->UpdateLayouts(true);
@@ -217,7 +221,7 @@ TEST_F(EventRoutingTest, SlidersTogglesAndNumberFields) {
   slider->wholeNumbers = true;
   slider->fillRect = fill;
   std::vector<float> values;
-  slider->onValueChanged.Subscribe([&](float v) { values.push_back(v); });
+  Subscription sliderSub = slider->onValueChanged.Subscribe([&](float v) { values.push_back(v); });
   slider->SetValueWithoutNotify(4.4f);
   EXPECT_FLOAT_EQ(slider->Value(), 4.0f);
   EXPECT_TRUE(values.empty());
@@ -239,7 +243,7 @@ TEST_F(EventRoutingTest, SlidersTogglesAndNumberFields) {
   toggle->graphic = mark;
   toggle->SetIsOnWithoutNotify(false);
   std::vector<bool> states;
-  toggle->onValueChanged.Subscribe([&](bool on) { states.push_back(on); });
+  Subscription toggleSub = toggle->onValueChanged.Subscribe([&](bool on) { states.push_back(on); });
   test::Tap(*es, {850, 1550});
   EXPECT_TRUE(toggle->isOn);
   EXPECT_TRUE(check->GetObject()->ActiveSelf());
@@ -255,7 +259,7 @@ TEST_F(EventRoutingTest, SlidersTogglesAndNumberFields) {
   auto* field = fr->GetObject()->AddComponent<InputField>();
   field->textComponent = text;
   std::vector<std::string> ended;
-  field->onEndEdit.Subscribe([&](const std::string& t) { ended.push_back(t); });
+  Subscription endEditSub = field->onEndEdit.Subscribe([&](const std::string& t) { ended.push_back(t); });
   es->SendText("12");  // not focused yet: ignored
   EXPECT_EQ(field->GetText(), "");
   test::Tap(*es, {850, 1230});

@@ -52,7 +52,7 @@ TEST(KeyboardInputTest, TextTypedInTheWindowReachesTheFocusedFieldAndEnterEndsTh
   field->contentType = InputField::ContentType::Standard;
   field->textComponent = text;
   std::vector<std::string> ended;
-  field->onEndEdit.Subscribe([&](const std::string& t) { ended.push_back(t); });
+  Subscription endEditSub = field->onEndEdit.Subscribe([&](const std::string& t) { ended.push_back(t); });
   rt.Frames(1);
 
   PushText("ignored");  // nothing focused yet

@@ -240,7 +240,7 @@ TEST(UiDataTest, PanelFromATemplate) {
   EXPECT_EQ(label->PlainText(), "Play");
   ExpectRect(play->GetComponent<RectTransform>()->ScreenBounds(), 340, 100, 400, 120, "play");
   int clicks = 0;
-  button->onClick.Subscribe([&] { ++clicks; });
+  Subscription clickSub = button->onClick.Subscribe([&] { ++clicks; });
   test::Tap(EventSystem::Of(rt.scene()), {540, 160});  // on the label, which lets the pointer through
   EXPECT_EQ(clicks, 1);
 }

@@ -175,8 +175,8 @@ TEST(UiInputTest, PolledPointerEventsReachTheUi) {
   r->GetObject()->AddComponent<Image>();
   auto* b = r->GetObject()->AddComponent<Button>();
   int clicks = 0, world = 0;
-  b->onClick.Subscribe([&] { ++clicks; });
-  EventSystem::Of(rt.scene()).World().Click.Subscribe([&](const PointerEventData&) { ++world; });
+  Subscription clickSub = b->onClick.Subscribe([&] { ++clicks; });
+  Subscription worldClickSub = EventSystem::Of(rt.scene()).World().Click.Subscribe([&](const PointerEventData&) { ++world; });
   const std::int64_t f = rt.runtime.GetClock().frameCount + 1;
   script.Down(f + 1, Vec2(100, 100));
   script.Up(f + 2, Vec2(100, 100));

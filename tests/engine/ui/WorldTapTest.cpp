@@ -55,9 +55,12 @@ class WorldTapTest : public ::testing::Test {
     wall->GetTransform().SetPosition(Vec3(-5, 0, 0));
     wall->AddComponent<BoxCollider2D>()->SetSize(Vec2(2, 2));
     es = &EventSystem::Of(s);
-    es->World().PointerDown.Subscribe([](const PointerEventData&) { Log().push_back("world down"); });
-    es->World().Drag.Subscribe([](const PointerEventData&) { Log().push_back("world drag"); });
-    es->World().PointerUp.Subscribe([](const PointerEventData&) { Log().push_back("world up"); });
+    subscriptions.push_back(
+        es->World().PointerDown.Subscribe([](const PointerEventData&) { Log().push_back("world down"); }));
+    subscriptions.push_back(
+        es->World().Drag.Subscribe([](const PointerEventData&) { Log().push_back("world drag"); }));
+    subscriptions.push_back(
+        es->World().PointerUp.Subscribe([](const PointerEventData&) { Log().push_back("world up"); }));
   }
   Vec2 Screen(Vec2 world) const {
     const Vec3 p = cam->WorldToScreenPoint(Vec3(world, 0.0f));
@@ -74,6 +77,7 @@ class WorldTapTest : public ::testing::Test {
   SceneObject* knob = nullptr;
   Knob* handler = nullptr;
   EventSystem* es = nullptr;
+  std::vector<Subscription> subscriptions;
 };
 
 TEST_F(WorldTapTest, ATapOnTheKnobIsItsAloneAndTheWorldHearsNothing) {

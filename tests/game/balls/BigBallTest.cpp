@@ -55,7 +55,7 @@ TEST_F(BigBalls, FailureFlashTurnsRedTwiceAndSoundsAtOnePointTwoSeconds) {
   BigBall* ball = MakeBigBall(Vec3(0));
   world.Frames(1);
   int raised = 0;
-  ball->OnFailureStateEvent.Subscribe([&] { ++raised; });
+  Subscription failureStateEventSub = ball->OnFailureStateEvent.Subscribe([&] { ++raised; });
   const double start = world.Now();
   const std::uint64_t before = sounds->gameStateAudioSource->StartedCount();
   ball->ShowFailureState(0.5f);
@@ -83,7 +83,7 @@ TEST_F(BigBalls, SwellsToTwiceItsScaleWithAnUnchangedWorldColliderThenBursts) {
   Ref<BigBall> ref(ball);
   const float s = ball->GetTransform().LocalScale().x;
   int finals = 0, listened = 0, ballsWhenListened = -1;
-  ball->OnFinalEvent.Subscribe([&] { ++finals; });
+  Subscription finalEventSub = ball->OnFinalEvent.Subscribe([&] { ++finals; });
   ball->Explode([&] {
     ++listened;
     ballsWhenListened = world.balls->GetActiveBallsAmount();
@@ -144,7 +144,7 @@ TEST_F(BigInactive, BurstsOnceInTheColourOfTheFirstBallThatTouchedIt) {
   world.Frames(1);
   Ref<BigInactiveBall> ref(big);
   int explosions = 0;
-  big->OnExplosion.Subscribe([&](BigInactiveBall* b) {
+  Subscription explosionSub = big->OnExplosion.Subscribe([&](BigInactiveBall* b) {
     EXPECT_EQ(b, big);
     ++explosions;
   });

@@ -25,7 +25,7 @@ class WakingChain : public ::testing::Test {
     Random::InitState(3);
     world.MakeWall(Vec2(0, -1), Vec2(20, 1));
     for (int i = 0; i < 4; ++i) row.push_back(world.MakeBall(Vec3(0.98f * i, 0, 0), BallState::Inactive));
-    world.balls->OnBallBecameActive.Subscribe([this](SmallBall* b) {
+    wokenSub = world.balls->OnBallBecameActive.Subscribe([this](SmallBall* b) {
       woken.push_back(b);
       wokenAt.push_back(world.Now());
     });
@@ -38,6 +38,7 @@ class WakingChain : public ::testing::Test {
   BallsWorld world;
   std::vector<SmallBall*> row;
   SmallBall* activator = nullptr;
+  Subscription wokenSub;
   std::vector<SmallBall*> woken;
   std::vector<double> wokenAt;
 };
@@ -94,7 +95,7 @@ TEST(SmallBallState, OnlyLeavingInactiveRaisesTheEventAndUnchangedStatesRaiseNot
   BallsWorld world;
   SmallBall* ball = world.MakeBall(Vec3(0), BallState::Inactive);
   int raised = 0;
-  world.balls->OnBallBecameActive.Subscribe([&](SmallBall* b) {
+  Subscription ballBecameActiveSub = world.balls->OnBallBecameActive.Subscribe([&](SmallBall* b) {
     EXPECT_EQ(b, ball);
     ++raised;
   });

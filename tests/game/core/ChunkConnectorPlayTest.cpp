@@ -142,7 +142,7 @@ class ChunkConnectorPlayTest : public ::testing::Test {
 TEST_F(ChunkConnectorPlayTest, BallsPassTheConnectorTheCameraGlidesAndTheCupWins) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<LevelEndBanner::Outcome> ends;
-  const SubscriptionId sub =
+  Subscription sub =
       LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { ends.push_back(o); });
   StartGame();
   ChunkedLevel* level = gm->GetLevelInfo();
@@ -202,7 +202,7 @@ TEST_F(ChunkConnectorPlayTest, BallsPassTheConnectorTheCameraGlidesAndTheCupWins
 
   EXPECT_EQ(analytics->lines, (Lines{"LevelStart 1", "ChunkStart 1_1 1", "ChunkComplete 1",
                                      "ChunkStart 1_2 2", "ChunkComplete 2", "LevelComplete 1"}));
-  LevelEndBanner::Ended().Unsubscribe(sub);
+  sub.Reset();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("played %.1f s of game time in %.2f s\n", rt.runtime.GetClock().time, wall);
 }

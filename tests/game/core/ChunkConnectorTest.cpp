@@ -87,8 +87,8 @@ TEST_F(ChunkConnectorTest, TheCompressorCountsOnlySmallBallsAndReportsStrangers)
   ChunkConnector* c = MakeConnector("BorderCenterCenter");
   ConnectorBallsCompressor compressor(c);
   int balls = 0, strangers = 0;
-  compressor.OnBallEntered.Subscribe([&](SmallBall*) { ++balls; });
-  compressor.OnNonBallEntered.Subscribe([&](Collider2D*) { ++strangers; });
+  Subscription ballEnteredSub = compressor.OnBallEntered.Subscribe([&](SmallBall*) { ++balls; });
+  Subscription nonBallEnteredSub = compressor.OnNonBallEntered.Subscribe([&](Collider2D*) { ++strangers; });
   SmallBall* ball = world.MakeBall(Vec3(0, -1.7f, 0));
   // Not active: the intake does nothing.
   c->entranceDetector->OnTriggerEnter2D(ball->Collider());
@@ -142,7 +142,7 @@ TEST_F(ChunkConnectorTest, AMidLevelSpawnLeavesAtNormalSizeAndIsNotCounted) {
   compressor.SetActive(true);
   compressor.RegisterCompressedBalls(spawned);
   int counted = 0;
-  compressor.OnBallEntered.Subscribe([&](SmallBall*) { ++counted; });
+  Subscription ballEnteredSub = compressor.OnBallEntered.Subscribe([&](SmallBall*) { ++counted; });
   for (SmallBall* b : spawned) EXPECT_FLOAT_EQ(b->Collider()->Radius(), 0.3f);
 
   world.StepPhysics(true);
@@ -211,7 +211,7 @@ TEST_F(ChunkConnectorTest, BallsThatFallInAreCountedAtTheIntakeAndWaitOnTheLatch
   ConnectorBallsCompressor compressor(c);
   compressor.SetActive(true);
   int counted = 0;
-  compressor.OnBallEntered.Subscribe([&](SmallBall*) { ++counted; });
+  Subscription ballEnteredSub = compressor.OnBallEntered.Subscribe([&](SmallBall*) { ++counted; });
   std::vector<SmallBall*> balls;
   for (int i = 0; i < 24; ++i)
     balls.push_back(world.MakeBall(Vec3(-9.5f - 2.0f + (i % 5), 3.0f + i / 5, i % 2)));

@@ -111,7 +111,7 @@ TEST_F(FinishCupRenderTest, ConnectorWithWaitingBalls) {
   ConnectorBallsCompressor compressor(c);
   compressor.SetActive(true);
   int counted = 0;
-  compressor.OnBallEntered.Subscribe([&](SmallBall*) {
+  Subscription ballEnteredSub = compressor.OnBallEntered.Subscribe([&](SmallBall*) {
     ++counted;
     c->TryCreateCounterText(60 - counted);
   });

@@ -254,7 +254,7 @@ TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   StartGame(R"({"levels":[{"borders":["TCC"]}]})");
   TakeAnalytics();
   std::vector<LevelEndBanner::Outcome> outcomes;
-  SubscriptionId sub =
+  Subscription sub =
       LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { outcomes.push_back(o); });
   int savedIndexWhenReported = -1;
   analytics->onLevelComplete = [&] { savedIndexWhenReported = GameData::Inst().GetCurrentLevelIndex(); };
@@ -274,7 +274,7 @@ TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   gm->OnBorderFailConditionReached();
   EXPECT_TRUE(session->IsBorderPhaseState(BorderPhaseState::Fail));
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkFail 1", "LevelFail 1"}));
-  LevelEndBanner::Ended().Unsubscribe(sub);
+  sub.Reset();
 }
 
 TEST_F(GameFlowTest, SkipReportsTheSkippedLevelTwiceAndMovesOn) {

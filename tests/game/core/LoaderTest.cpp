@@ -77,7 +77,7 @@ TEST_F(LoaderTest, AKitThatIsReadyAtOnceStillShowsTheLoaderForAFifthOfASecond) {
 TEST_F(LoaderTest, AKitStuckBelowFullKeepsTheLoaderAndItsDisplayUnderSeventyPercent) {
   ASSERT_TRUE(Pluvio::LoadConfigText(R"({"appKey": "k", "initialization": {"seconds": 100}})"));
   Pluvio::init(PluvioConfig{"k", nullptr});
-  Pluvio::AttachToRuntime(rt.runtime);
+  Subscription kit = Pluvio::AttachToRuntime(rt.runtime);
   ASSERT_TRUE(rt.runtime.LoadScene("Loader"));
   rt.Frames(30);  // past the first check
   std::vector<std::string> texts;
@@ -164,7 +164,7 @@ TEST_F(LoaderTest, AHeadlessRunGoesFromTheLoaderToTheFirstShippedLevel) {
   PersistentData::SetPath(profile);
   Pluvio::Reset(PVStorage::PersistentFolder);  // the shipped data/Kit/config.json
   Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
-  Pluvio::AttachToRuntime(rt.runtime);
+  Subscription kit = Pluvio::AttachToRuntime(rt.runtime);
 
   ASSERT_TRUE(rt.runtime.LoadScene("Loader"));
   ASSERT_TRUE(rt.runtime.RunUntil([&] { return SceneName() == "Game"; }, 10.0));

@@ -64,7 +64,7 @@ class PrefsTest : public ::testing::Test {
 TEST_F(PrefsTest, ChangeWritesThroughFlushesAndRaisesOnce) {
   PrefsIntValue v("Counter", 4);
   std::vector<int> seen;
-  v.OnChange.Subscribe([&](int x) { seen.push_back(x); });
+  Subscription changeSub = v.OnChange.Subscribe([&](int x) { seen.push_back(x); });
   EXPECT_TRUE(v.SetValue(9));
   EXPECT_EQ(store->GetInt("Counter", 0), 9);
   EXPECT_EQ(store->saves, 1);
@@ -77,7 +77,7 @@ TEST_F(PrefsTest, SettingTheCachedValueTouchesNothingEvenIfTheStoreChangedBehind
   store->SetInt("Counter", 5);  // behind the wrapper's back
   const int writesBefore = store->writes;
   int events = 0;
-  v.OnChange.Subscribe([&](int) { ++events; });
+  Subscription changeSub = v.OnChange.Subscribe([&](int) { ++events; });
   EXPECT_TRUE(v.SetValue(3));
   EXPECT_EQ(store->GetInt("Counter", 0), 5);
   EXPECT_EQ(store->writes, writesBefore);
@@ -92,7 +92,7 @@ TEST_F(PrefsTest, NonNegativeIntRefusesASubtractionBelowZeroAsAWhole) {
   ASSERT_TRUE(coins.SetValue(3));
   const int savesBefore = store->saves;
   int events = 0;
-  coins.OnChange.Subscribe([&](int) { ++events; });
+  Subscription changeSub = coins.OnChange.Subscribe([&](int) { ++events; });
   LogCapture log;
   EXPECT_FALSE(coins.AddValue(-5));
   EXPECT_TRUE(log.Contains("Attempt to set negative value | Key: SoftCurrency | Value: -2", LogLevel::Error));
@@ -174,7 +174,7 @@ TEST_F(PrefsTest, ArrayKeysCarryTheDecimalIndexAndIndexesAreChecked) {
   EXPECT_TRUE(a.GetValueAt(3));
   EXPECT_FALSE(a.GetValueAt(11));
   std::vector<std::pair<int, bool>> seen;
-  a.OnChange.Subscribe([&](int i, bool v) { seen.emplace_back(i, v); });
+  Subscription changeSub = a.OnChange.Subscribe([&](int i, bool v) { seen.emplace_back(i, v); });
   EXPECT_TRUE(a.SetValueAt(10, true));
   EXPECT_EQ(store->GetInt("UnlockedBalls10", 0), 1);
   EXPECT_TRUE(a.SetValueAt(10, true));  // unchanged: no second event
@@ -194,7 +194,7 @@ TEST_F(PrefsTest, DictionaryEntriesAreAbsentUntilWrittenAndZeroCreatesTheKey) {
   EXPECT_FALSE(stars.HasValue(12));
   EXPECT_EQ(stars.GetValue(12), 0);
   int events = 0;
-  stars.OnChange.Subscribe([&](int, int) { ++events; });
+  Subscription changeSub = stars.OnChange.Subscribe([&](int, int) { ++events; });
   EXPECT_TRUE(stars.SetValue(12, 0));
   EXPECT_TRUE(store->HasKey("LevelStars12"));
   EXPECT_TRUE(stars.HasValue(12));

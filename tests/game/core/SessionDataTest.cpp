@@ -12,16 +12,17 @@ namespace {
 // Records every state event of a session as one line each, in the order raised.
 struct EventLog {
   explicit EventLog(SessionData& s) {
-    s.OnGameStateChanged.Subscribe(
-        [this](GameState g) { lines.push_back("game " + std::to_string(int(g))); });
-    s.OnLassoPhaseStateChanged.Subscribe(
-        [this](LassoPhaseState x) { lines.push_back("lasso " + std::to_string(int(x))); });
-    s.OnBorderPhaseStateChanged.Subscribe(
-        [this](BorderPhaseState x) { lines.push_back("border " + std::to_string(int(x))); });
-    s.OnStateChanged.Subscribe([this] { lines.push_back("state"); });
+    subscriptions.push_back(s.OnGameStateChanged.Subscribe(
+        [this](GameState g) { lines.push_back("game " + std::to_string(int(g))); }));
+    subscriptions.push_back(s.OnLassoPhaseStateChanged.Subscribe(
+        [this](LassoPhaseState x) { lines.push_back("lasso " + std::to_string(int(x))); }));
+    subscriptions.push_back(s.OnBorderPhaseStateChanged.Subscribe(
+        [this](BorderPhaseState x) { lines.push_back("border " + std::to_string(int(x))); }));
+    subscriptions.push_back(s.OnStateChanged.Subscribe([this] { lines.push_back("state"); }));
   }
   std::vector<std::string> Take() { return std::exchange(lines, {}); }
   std::vector<std::string> lines;
+  std::vector<Subscription> subscriptions;
 };
 
 using Lines = std::vector<std::string>;
@@ -72,9 +73,9 @@ TEST(SessionDataTest, CountersAndTheirEvents) {
 
   std::vector<int> lines, wins;
   int chunkChanges = 0;
-  s.OnLineReduced.Subscribe([&](int n) { lines.push_back(n); });
-  s.OnBallsToWinAmountChanged.Subscribe([&](int n) { wins.push_back(n); });
-  s.OnChunkIndexChanged.Subscribe([&] { ++chunkChanges; });
+  Subscription lineReducedSub = s.OnLineReduced.Subscribe([&](int n) { lines.push_back(n); });
+  Subscription ballsToWinAmountChangedSub = s.OnBallsToWinAmountChanged.Subscribe([&](int n) { wins.push_back(n); });
+  Subscription chunkIndexChangedSub = s.OnChunkIndexChanged.Subscribe([&] { ++chunkChanges; });
   s.SetLevelLinesCount(1);
   s.ReduceLineCount();
   s.ReduceLineCount();  // no lower bound

@@ -20,8 +20,8 @@ class BorderDrawingTest : public test::DrawingFixture {};
 TEST_F(BorderDrawingTest, AQuickTapDrawsNothingAndCountsNothing) {
   StartChunk(3);
   int inputs = 0, ends = 0;
-  session->OnDrawInput.Subscribe([&] { ++inputs; });
-  session->OnDrawInputEnded.Subscribe([&] { ++ends; });
+  Subscription drawInputSub = session->OnDrawInput.Subscribe([&] { ++inputs; });
+  Subscription drawInputEndedSub = session->OnDrawInputEnded.Subscribe([&] { ++ends; });
   Press({Vec2(0, 0)});
   ASSERT_EQ(Borders().size(), 1u);
   EXPECT_TRUE(Borders()[0]->IsInitialized());
@@ -421,7 +421,7 @@ TEST_F(BorderDrawingTest, TheLastAllowedLineOpensTheLatch) {
   Ref<SceneObject> latch = connector->ballsLatch;
   ASSERT_TRUE(latch);
   std::vector<BorderPhaseState> states;
-  session->OnBorderPhaseStateChanged.Subscribe([&](BorderPhaseState s) { states.push_back(s); });
+  Subscription borderPhaseStateChangedSub = session->OnBorderPhaseStateChanged.Subscribe([&](BorderPhaseState s) { states.push_back(s); });
   Stroke({Vec2(-2, 0), Vec2(2, 0)});
   EXPECT_EQ(session->GetLevelLinesCount(), 0);
   EXPECT_FALSE(latch);

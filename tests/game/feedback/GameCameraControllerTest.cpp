@@ -46,7 +46,7 @@ class GameCameraControllerTest : public ::testing::Test {
     Camera* cam = camObj->AddComponent<Camera>();
     controller = s.CreateObject("CameraController")->AddComponent<GameCameraController>();
     controller->cam = cam;
-    controller->OnTranslationToNextBorderStageFinished.Subscribe([this] { ++arrivals; });
+    arrived = controller->OnTranslationToNextBorderStageFinished.Subscribe([this] { ++arrivals; });
     controller->Init(session);
   }
   float CamY() const { return controller->CameraTransform().Position().y; }
@@ -57,6 +57,7 @@ class GameCameraControllerTest : public ::testing::Test {
   ChunkedLevel* level = nullptr;
   GameCameraController* controller = nullptr;
   int arrivals = 0;
+  Subscription arrived;
 };
 
 TEST_F(GameCameraControllerTest, LassoLevelGlidesToTheFirstBorderStageAfterOneSecond) {

@@ -27,8 +27,8 @@ class LassoDrawingTest : public test::LassoFixture {
 TEST_F(LassoDrawingTest, ATapIsDroppedWithItsPinAndThePlayerMayDrawAgain) {
   StartLevel("TOneBall");
   int began = 0, ended = 0;
-  session->OnDrawInput.Subscribe([&] { ++began; });
-  session->OnDrawInputEnded.Subscribe([&] { ++ended; });
+  Subscription drawInputSub = session->OnDrawInput.Subscribe([&] { ++began; });
+  Subscription drawInputEndedSub = session->OnDrawInputEnded.Subscribe([&] { ++ended; });
 
   script->Down(NextFrame(), ToScreen(Vec2(2, 10)));
   rt.Frames(1);

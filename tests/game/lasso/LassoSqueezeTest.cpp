@@ -33,7 +33,7 @@ TEST_F(LassoSqueezeTest, ASingleCaughtBallBurstsOnceItsCentreIsWithinReachOfTheA
   const Vec3 anchor = Logic()->GetAnchor();
   EXPECT_NEAR(anchor.y, 11.0f, 1e-3f);
   int swells = 0;
-  ball->OnFinalEvent.Subscribe([&] { ++swells; });
+  Subscription finalEventSub = ball->OnFinalEvent.Subscribe([&] { ++swells; });
   TakeAnalytics();
 
   Hold();
@@ -93,7 +93,8 @@ TEST_F(LassoSqueezeTest, ALoopAroundNothingFailsAtTenLinksAndEveryBigBallFlashes
   EXPECT_TRUE(Logic()->BallsInsideLasso().empty());
   ASSERT_EQ(Logic()->BallsOutsideLasso().size(), 2u);
   int flashes = 0;
-  for (BigBall* b : BigBalls()) b->OnFailureStateEvent.Subscribe([&] { ++flashes; });
+  std::vector<Subscription> flashSubs;
+  for (BigBall* b : BigBalls()) flashSubs.push_back(b->OnFailureStateEvent.Subscribe([&] { ++flashes; }));
   const Color normal = LightColor(BigBalls()[0]);
   TakeAnalytics();
 
@@ -227,7 +228,7 @@ TEST_F(LassoSqueezeTest, ABallLeftOutsideTurnsTheBurstIntoAFailure) {
   ASSERT_EQ(Logic()->BallsOutsideLasso().size(), 1u);
   BigBall* outside = Logic()->BallsOutsideLasso()[0].Get();
   int flashes = 0;
-  outside->OnFailureStateEvent.Subscribe([&] { ++flashes; });
+  Subscription failureStateEventSub = outside->OnFailureStateEvent.Subscribe([&] { ++flashes; });
   TakeAnalytics();
   Hold();
   ASSERT_TRUE(RunUntil([&] { return Logic()->IsFinished(); }, 5.0));

@@ -156,7 +156,7 @@ TEST_F(ObstacleTest, ABigBallTouchingACriticalObstacleTwiceFailsTheLassoOnce) {
   ASSERT_TRUE(block->IsCritical());
   BigBall* ball = BigBalls().at(0);
   int flashes = 0;
-  ball->OnFailureStateEvent.Subscribe([&] { ++flashes; });
+  Subscription failureStateEventSub = ball->OnFailureStateEvent.Subscribe([&] { ++flashes; });
   // The ball is pushed onto the block.
   Body2D* body = ball->GetComponent<Body2D>();
   body->SetVelocity(Vec2(0, -4));

@@ -110,7 +110,7 @@ TEST_F(KitTest, AttachedRuntimeDrivesTheKitEveryFrame) {
   Start(config);
   Runtime runtime;
   runtime.GetClock().SetDeterministic(true);
-  Pluvio::AttachToRuntime(runtime);
+  Subscription kit = Pluvio::AttachToRuntime(runtime);
   int calls = 0;
   runtime.RunFrames(29);
   EXPECT_FALSE(Pluvio::isInitialized());
