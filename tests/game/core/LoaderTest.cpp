@@ -103,7 +103,7 @@ TEST_F(LoaderTest, TheWindowShowsTheCupPercentageAndBarFromTheFirstFrame) {
   test::AttachDrawingOnRequest(*window, rt.runtime);
   Pluvio::Reset(PVStorage::Memory);
   Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
-  Pluvio::AttachToRuntime(rt.runtime);
+  Subscription kit = Pluvio::AttachToRuntime(rt.runtime);
   ASSERT_TRUE(rt.runtime.LoadScene("Loader"));
 
   auto grab = [&] {
