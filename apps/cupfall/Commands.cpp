@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -25,6 +26,8 @@ namespace cf::app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Simulated seconds the loader may take to reach the game scene; it needs well under one.
+constexpr double kStartSeconds = 30.0;
 
 struct RunResult {
   int level = 0;
@@ -88,6 +91,7 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   h.deterministic = true;
   h.temporaryProfile = h.profile.empty();
   h.quiet = true;
+  h.strictData = true;
   h.level = level;
   if (!o.replay.empty()) {
     Replay rep;
@@ -118,9 +122,16 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   const auto start = Clock::now();
   Runtime& rt = host.GetRuntime();
   const std::int64_t startFrame = rt.GetClock().frameCount;
+  bool reachedGame = false;
   while (outcome == LevelEndBanner::Outcome::None && host.GameSeconds() < o.maxSeconds) {
     rt.Tick();
-    if (!host.InGameScene() && rt.GetClock().time > 30.0) break;  // never reached the game
+    reachedGame = reachedGame || host.InGameScene();
+    if (!reachedGame && rt.GetClock().time > kStartSeconds) break;
+  }
+  if (!reachedGame) {
+    LevelEndBanner::Ended().Unsubscribe(sub);
+    error = "the game scene never started (see the errors above)";
+    return r;
   }
   r.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   r.simSeconds = host.GameSeconds();
@@ -141,6 +152,7 @@ int ConfiguredLevelCount(const HostOptions& base, std::string& error) {
   h.deterministic = true;
   h.temporaryProfile = h.profile.empty();
   h.quiet = true;
+  h.strictData = true;
   GameHost host;
   if (!host.Boot(h, error)) return -1;
   Runtime& rt = host.GetRuntime();
@@ -212,6 +224,7 @@ int RenderFrame(const RenderOptions& o) {
   h.deterministic = true;
   h.temporaryProfile = h.profile.empty();
   h.quiet = true;
+  h.strictData = true;
   h.level = o.run.level;
   h.offscreen = true;
   GameHost host;
@@ -302,7 +315,14 @@ int Play(const HostOptions& base) {
 }
 
 int Validate(const HostOptions& host) {
-  if (!host.data.empty()) Resources::SetRoot(host.data);
+  if (!host.data.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(host.data, ec)) {
+      std::fprintf(stderr, "validate: --data: no such folder: %s\n", host.data.c_str());
+      return 2;
+    }
+    Resources::SetRoot(host.data);
+  }
   auto faults = ValidateData();
   for (auto& f : faults) std::printf("%s\n", f.message.c_str());
   if (faults.empty()) {

@@ -1,6 +1,12 @@
 #include "apps/cupfall/GameHost.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -11,6 +17,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/templates/Template.h"
 #include "game/GameTypes.h"
 #include "game/core/GameData.h"
 #include "game/services/AnalyticsService.h"
@@ -19,18 +26,73 @@
 namespace cf::app {
 
 namespace {
-std::string MakeTemporaryProfile() {
-  namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+constexpr const char* kTemporaryProfilePrefix = "cupfall-run-";
+
+fs::path TemporaryBase() {
   std::error_code ec;
   fs::path base = fs::temp_directory_path(ec);
-  if (ec) base = "/tmp";
+  return ec ? fs::path("/tmp") : base;
+}
+
+// Folders of runs that were killed before they could remove theirs. A folder is named after the
+// process that made it ("cupfall-run-<pid>-<random>"); it is stale once that process is gone.
+// Folders named the older way ("cupfall-run-<random>") are stale after a day.
+void RemoveStaleTemporaryProfiles() {
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(TemporaryBase(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kTemporaryProfilePrefix, 0) != 0 || !it->is_directory(ec)) continue;
+    const std::string rest = name.substr(std::strlen(kTemporaryProfilePrefix));
+    const std::size_t dash = rest.find('-');
+    bool stale = false;
+    if (dash != std::string::npos && dash > 0 && rest.find_first_not_of("0123456789") == dash) {
+      const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+      stale = pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    } else {
+      std::error_code tec;
+      const auto age = now - fs::last_write_time(it->path(), tec);
+      stale = !tec && age > std::chrono::hours(24);
+    }
+    if (!stale) continue;
+    std::error_code rec;
+    fs::remove_all(it->path(), rec);
+    if (!rec) Log::Info("Removed the temporary profile of an ended run: " + it->path().string());
+  }
+}
+
+std::string MakeTemporaryProfile() {
+  RemoveStaleTemporaryProfiles();
+  std::error_code ec;
+  const fs::path base = TemporaryBase();
   std::random_device rd;
+  const std::string prefix = kTemporaryProfilePrefix + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path p = base / ("cupfall-run-" + std::to_string(rd()) + std::to_string(attempt));
+    fs::path p = base / (prefix + std::to_string(rd()) + std::to_string(attempt));
     if (fs::create_directory(p, ec)) return p.string();
   }
   return {};
 }
+// The kit's settings and the two scenes: without them a run cannot play the level it was asked
+// for, though the game itself would start on its fallbacks.
+bool CheckStartData(std::string& error) {
+  const std::vector<std::string> kitFaults = Pluvio::CheckDataFiles();
+  if (!kitFaults.empty()) {
+    error = kitFaults.front();
+    return false;
+  }
+  for (const char* scene : {"Scenes/Loader", "Scenes/Game"}) {
+    std::string err;
+    if (!TemplateLibrary::Load(scene, &err)) {
+      error = err;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 GameHost::GameHost() = default;
@@ -83,6 +145,7 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
   _profile = PersistentData::Path();
 
   RegisterGameTypes();
+  if (o.strictData && !CheckStartData(error)) return false;
   // Runs without a window are silent: no device is opened at all.
   if (!o.window) AudioDevice::Instance().SetOutputEnabled(false);
   Random::InitState(o.seed);

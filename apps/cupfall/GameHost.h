@@ -25,6 +25,9 @@ struct HostOptions {
   int height = 960;
   std::string safeArea;  // "top,bottom[,left,right]" pixels
   bool quiet = false;    // keep the log to warnings and errors
+  // Refuse to start on faulty kit settings or scenes (an error naming the file) instead of
+  // playing on with the fallbacks the game has for them: headless runs check data with it.
+  bool strictData = false;
 };
 
 class GameHost {

@@ -1,14 +1,20 @@
 #include "apps/cupfall/Playback.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/templates/Fields.h"
 #include "engine/time/Time.h"
 #include "game/core/ChunkedLevel.h"
+#include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 
@@ -18,6 +24,11 @@ using json = nlohmann::json;
 
 namespace {
 bool ReadFile(const std::string& file, std::string& text, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = file + ": is a folder, not a file";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = file + ": cannot open";
@@ -29,11 +40,87 @@ bool ReadFile(const std::string& file, std::string& text, std::string& error) {
   return true;
 }
 
-bool ReadPoint(const json& j, Vec2& p) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  p = Vec2(j[0].get<float>(), j[1].get<float>());
-  return math::IsFinite(p);
-}
+// Reads one file's JSON, checking every value where it is read. The first fault becomes
+// "<file>: <field>: expected <what>, got <value>", in the words of the template field tables.
+class CheckedReader {
+ public:
+  CheckedReader(const std::string& file, std::string& error) : _file(file), _error(error) {}
+
+  bool Fail(const std::string& where, const std::string& what) {
+    _error = _file + ": " + where + ": " + what;
+    return false;
+  }
+  bool Expected(const std::string& where, const std::string& what, const json& got) {
+    return Fail(where, "expected " + what + ", got " + codec::Describe(got));
+  }
+
+  bool Parse(const std::string& text, json& out) {
+    try {
+      out = json::parse(text);
+    } catch (const json::exception& e) {
+      _error = _file + ": malformed JSON: " + e.what();
+      return false;
+    }
+    return true;
+  }
+
+  // Only the listed keys and "//" comments.
+  bool Keys(const json& object, const std::string& where, std::initializer_list<const char*> allowed) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      if (it.key().rfind("//", 0) == 0) continue;
+      bool known = false;
+      for (const char* k : allowed) known = known || it.key() == k;
+      if (!known) return Fail(where.empty() ? it.key() : where + "." + it.key(), "unknown key");
+    }
+    return true;
+  }
+
+  // An integer written as one (3, not 3.0 or "3" or true) within [lo, hi].
+  bool Integer(const json& j, const std::string& where, long long lo, long long hi, const std::string& what,
+               long long& out) {
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(hi))
+      return Expected(where, what, j);
+    if (!j.is_number_integer()) return Expected(where, what, j);
+    const long long v = j.get<long long>();
+    if (v < lo || v > hi) return Expected(where, what, j);
+    out = v;
+    return true;
+  }
+
+  bool Unsigned64(const json& j, const std::string& where, const std::string& what, std::uint64_t& out) {
+    if (j.is_number_unsigned()) {
+      out = j.get<std::uint64_t>();
+      return true;
+    }
+    if (j.is_number_integer() && j.get<long long>() >= 0) {
+      out = static_cast<std::uint64_t>(j.get<long long>());
+      return true;
+    }
+    return Expected(where, what, j);
+  }
+
+  // A number that a float holds (finite, |v| <= limit).
+  bool Float(const json& j, const std::string& where, float limit, const std::string& what, float& out) {
+    if (!j.is_number()) return Expected(where, what, j);
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(limit)) return Expected(where, what, j);
+    out = static_cast<float>(v);
+    return true;
+  }
+
+  bool Point(const json& j, const std::string& where, float limit, Vec2& out) {
+    const std::string what = fmt::format("[x, y] with numbers from -{0} to {0}", limit);
+    if (!j.is_array() || j.size() != 2) return Expected(where, what, j);
+    return Float(j[0], where, limit, what, out.x) && Float(j[1], where, limit, what, out.y);
+  }
+
+ private:
+  const std::string& _file;
+  std::string& _error;
+};
+
+const std::string kLevelIndexText = fmt::format("a level index (an integer from 0 to {})", GameData::kMaxLevelIndex);
+
 }  // namespace
 
 std::string SolutionPath(int levelIndex) {
@@ -43,54 +130,53 @@ std::string SolutionPath(int levelIndex) {
 bool LoadSolution(const std::string& file, Solution& out, std::string& error) {
   std::string text;
   if (!ReadFile(file, text, error)) return false;
+  return ParseSolution(text, file, out, error);
+}
+
+bool ParseSolution(const std::string& text, const std::string& file, Solution& out, std::string& error) {
+  CheckedReader r(file, error);
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = file + ": malformed JSON: " + e.what();
-    return false;
-  }
-  auto fail = [&](const std::string& where, const std::string& what) {
-    error = file + ": " + where + ": " + what;
-    return false;
-  };
-  if (!j.is_object()) return fail("(top)", "expected an object");
-  if (!j.contains("level") || !j["level"].is_number_integer() || j["level"].get<int>() < 0)
-    return fail("level", "expected a level index (an integer, 0 or more)");
-  out.level = j["level"].get<int>();
+  if (!r.Parse(text, j)) return false;
+  if (!j.is_object()) return r.Expected("(top)", "an object", j);
+  if (!r.Keys(j, "", {"level", "strokes"})) return false;
+  long long v = 0;
+  if (!j.contains("level")) return r.Fail("level", "missing; expected " + kLevelIndexText);
+  if (!r.Integer(j["level"], "level", 0, GameData::kMaxLevelIndex, kLevelIndexText, v)) return false;
+  out.level = static_cast<int>(v);
   if (!j.contains("strokes") || !j["strokes"].is_array() || j["strokes"].empty())
-    return fail("strokes", "expected a non-empty array of strokes");
+    return r.Expected("strokes", "a non-empty array of strokes", j.value("strokes", json()));
   out.strokes.clear();
   for (std::size_t i = 0; i < j["strokes"].size(); ++i) {
     const json& sj = j["strokes"][i];
-    std::string where = "strokes[" + std::to_string(i) + "]";
-    if (!sj.is_object()) return fail(where, "expected an object");
+    const std::string where = "strokes[" + std::to_string(i) + "]";
+    if (!sj.is_object()) return r.Expected(where, "an object", sj);
+    if (!r.Keys(sj, where, {"chunk", "points", "hold", "step"})) return false;
     SolutionStroke s;
-    if (!sj.contains("chunk") || !sj["chunk"].is_number_integer() || sj["chunk"].get<int>() < 0)
-      return fail(where + ".chunk", "expected a chunk index (an integer, 0 or more)");
-    s.chunk = sj["chunk"].get<int>();
+    if (!sj.contains("chunk")) return r.Fail(where + ".chunk", "missing");
+    if (!r.Integer(sj["chunk"], where + ".chunk", 0, 1000, "a chunk index (an integer from 0 to 1000)", v))
+      return false;
+    s.chunk = static_cast<int>(v);
     if (!sj.contains("points") || !sj["points"].is_array() || sj["points"].size() < 2)
-      return fail(where + ".points", "expected at least two [x, y] points");
+      return r.Expected(where + ".points", "at least two [x, y] points", sj.value("points", json()));
     for (std::size_t k = 0; k < sj["points"].size(); ++k) {
       Vec2 p;
-      if (!ReadPoint(sj["points"][k], p))
-        return fail(where + ".points[" + std::to_string(k) + "]", "expected [x, y] with finite numbers");
+      if (!r.Point(sj["points"][k], where + ".points[" + std::to_string(k) + "]", kMaxSolutionCoordinate, p))
+        return false;
       s.points.push_back(p);
     }
-    if (sj.contains("hold")) {
-      if (!sj["hold"].is_number() || sj["hold"].get<float>() < 0)
-        return fail(where + ".hold", "expected seconds, 0 or more");
-      s.hold = sj["hold"].get<float>();
-    }
+    if (sj.contains("hold") && !r.Float(sj["hold"], where + ".hold", 600.0f, "seconds from 0 to 600", s.hold))
+      return false;
+    if (s.hold < 0.0f && sj.contains("hold")) return r.Expected(where + ".hold", "seconds from 0 to 600", sj["hold"]);
     if (sj.contains("step")) {
-      if (!sj["step"].is_number() || sj["step"].get<float>() <= 0.01f)
-        return fail(where + ".step", "expected a step above 0.01");
-      s.step = sj["step"].get<float>();
+      if (!r.Float(sj["step"], where + ".step", 100.0f, "world units per frame, above 0.01", s.step)) return false;
+      if (!(s.step > 0.01f)) return r.Expected(where + ".step", "world units per frame, above 0.01", sj["step"]);
     }
-    for (auto it = sj.begin(); it != sj.end(); ++it)
-      if (it.key() != "chunk" && it.key() != "points" && it.key() != "hold" && it.key() != "step" &&
-          it.key().rfind("//", 0) != 0)
-        return fail(where, "unknown key \"" + it.key() + "\"");
+    double frames = 0;
+    for (std::size_t k = 1; k < s.points.size(); ++k)
+      frames += std::ceil(static_cast<double>(glm::length(s.points[k] - s.points[k - 1])) / s.step);
+    if (frames > static_cast<double>(kMaxStrokeFrames))
+      return r.Fail(where + ".points",
+                    fmt::format("the stroke takes {:.0f} frames at its step; at most {}", frames, kMaxStrokeFrames));
     out.strokes.push_back(std::move(s));
   }
   return true;
@@ -177,38 +263,70 @@ void SolutionInput::Poll(std::int64_t, std::vector<PointerEvent>& out) {
 bool LoadReplay(const std::string& file, Replay& out, std::string& error) {
   std::string text;
   if (!ReadFile(file, text, error)) return false;
-  try {
-    json j = json::parse(text);
-    if (j.value("version", 0) != 1) {
-      error = file + ": version: expected 1";
-      return false;
-    }
-    out.level = j.at("level").get<int>();
-    out.seed = j.value("seed", std::uint64_t{1});
-    out.width = j.at("screen").at(0).get<int>();
-    out.height = j.at("screen").at(1).get<int>();
-    if (out.level < 0 || out.width < 1 || out.height < 1 || out.width > 8192 || out.height > 8192) {
-      error = file + ": level or screen out of range";
-      return false;
-    }
-    out.events.clear();
-    std::int64_t lastFrame = 0;
-    for (const json& e : j.at("events")) {
-      Replay::Item item;
-      item.frame = e.at(0).get<std::int64_t>();
-      int kind = e.at(1).get<int>();
-      if (kind < 0 || kind > 2 || item.frame < lastFrame) {
-        error = file + ": events: bad kind or frames out of order";
-        return false;
-      }
-      lastFrame = item.frame;
-      item.event.kind = static_cast<PointerEvent::Kind>(kind);
-      item.event.position = Vec2(e.at(2).get<float>(), e.at(3).get<float>());
-      out.events.push_back(item);
-    }
-  } catch (const std::exception& e) {
-    error = file + ": " + e.what();
+  return ParseReplay(text, file, out, error);
+}
+
+bool ParseReplay(const std::string& text, const std::string& file, Replay& out, std::string& error) {
+  CheckedReader r(file, error);
+  json j;
+  if (!r.Parse(text, j)) return false;
+  if (!j.is_object()) return r.Expected("replay", "an object", j);
+  if (!r.Keys(j, "", {"version", "level", "seed", "screen", "events"})) return false;
+  for (const char* key : {"version", "level", "screen", "events"})
+    if (!j.contains(key)) return r.Fail(key, "missing");
+  long long v = 0;
+  if (!r.Integer(j["version"], "version", 1, 1, "1 (the only version there is)", v)) return false;
+  if (!r.Integer(j["level"], "level", 0, GameData::kMaxLevelIndex, kLevelIndexText, v)) return false;
+  out.level = static_cast<int>(v);
+  out.seed = 1;
+  if (j.contains("seed") && !r.Unsigned64(j["seed"], "seed", "a seed (an integer from 0 to 2^64 - 1)", out.seed))
     return false;
+  const json& screen = j["screen"];
+  const std::string screenText =
+      fmt::format("[width, height] in pixels, each from {} to {}", kMinReplayScreen, kMaxReplayScreen);
+  long long w = 0, h = 0;
+  if (!screen.is_array() || screen.size() != 2 ||
+      !r.Integer(screen[0], "screen", kMinReplayScreen, kMaxReplayScreen, screenText, w) ||
+      !r.Integer(screen[1], "screen", kMinReplayScreen, kMaxReplayScreen, screenText, h))
+    return r.Expected("screen", screenText, screen);
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+
+  const json& events = j["events"];
+  if (!events.is_array()) return r.Expected("events", "an array of [frame, kind, x, y]", events);
+  if (events.size() > kMaxReplayEvents)
+    return r.Fail("events", fmt::format("{} events; at most {}", events.size(), kMaxReplayEvents));
+  std::string kinds;
+  for (const ReplayEventKind& k : kReplayEventKinds)
+    kinds += fmt::format("{}{} {}", kinds.empty() ? "" : ", ", k.code, k.name);
+  const std::string kindText = "an event kind (" + kinds + ")";
+  const std::string frameText = fmt::format("a frame number (an integer from 0 to {})", kMaxReplayFrame);
+  const std::string coordText = "a pixel coordinate (a number a float can hold)";
+  out.events.clear();
+  out.events.reserve(events.size());
+  std::int64_t lastFrame = 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const json& e = events[i];
+    const std::string where = "events[" + std::to_string(i) + "]";
+    if (!e.is_array() || e.size() != 4) return r.Expected(where, "[frame, kind, x, y]", e);
+    Replay::Item item{};
+    if (!r.Integer(e[0], where + " frame", 0, kMaxReplayFrame, frameText, v)) return false;
+    item.frame = v;
+    if (item.frame < lastFrame)
+      return r.Fail(where + " frame", fmt::format("frame {} comes after frame {}: events must be in frame order",
+                                                  item.frame, lastFrame));
+    lastFrame = item.frame;
+    if (!r.Integer(e[1], where + " kind", 0, 1000, kindText, v)) return false;
+    const ReplayEventKind* kind = nullptr;
+    for (const ReplayEventKind& k : kReplayEventKinds)
+      if (k.code == v) kind = &k;
+    if (!kind) return r.Expected(where + " kind", kindText, e[1]);
+    item.event.kind = kind->pointer;
+    const float limit = std::numeric_limits<float>::max();
+    if (!r.Float(e[2], where + " x", limit, coordText, item.event.position.x) ||
+        !r.Float(e[3], where + " y", limit, coordText, item.event.position.y))
+      return false;
+    out.events.push_back(item);
   }
   return true;
 }

@@ -11,6 +11,13 @@
 
 namespace cf::app {
 
+// Limits of what the two readers accept (docs/levels.md gives the formats).
+constexpr float kMaxSolutionCoordinate = 10000.0f;  // world units, either axis
+constexpr long long kMaxStrokeFrames = 36000;       // ten minutes of one stroke at 60 frames a second
+constexpr std::size_t kMaxReplayEvents = 1000000;
+constexpr int kMinReplayScreen = 16, kMaxReplayScreen = 8192;  // pixels, each side
+constexpr long long kMaxReplayFrame = 1LL << 53;               // beyond any run, exact in a double
+
 // data/Solutions/<level index>.json:
 //   { "level": 3, "strokes": [ { "chunk": 0, "points": [[x, y], ...], "hold": 0 }, ... ] }
 // A stroke waits until its chunk is being drawn (the lasso chunk in its Draw state, a border chunk
@@ -30,8 +37,10 @@ struct Solution {
   std::vector<SolutionStroke> strokes;
 };
 
-// Reads and checks a solution file. False with `error` naming the file and the fault.
+// Reads and checks a solution file. False with `error` naming the file, the field and the fault.
 bool LoadSolution(const std::string& file, Solution& out, std::string& error);
+// The same for text that stands for `file`.
+bool ParseSolution(const std::string& text, const std::string& file, Solution& out, std::string& error);
 std::string SolutionPath(int levelIndex);  // resource path "Solutions/<index>"
 
 class SolutionInput final : public InputSource {
@@ -57,7 +66,24 @@ class SolutionInput final : public InputSource {
 
 // A replay file: the pointer events of a run with the frame each came in.
 //   { "version": 1, "level": 3, "seed": 1, "screen": [540, 960],
-//     "events": [[frame, kind (0 down, 1 drag, 2 up), x, y], ...] }
+//     "events": [[frame, kind, x, y], ...] }
+// Every value is checked where it is read (docs/levels.md, "Replays"): a fault is an error that
+// names the file and the field, never a value quietly rounded, wrapped or defaulted.
+//
+// Event kinds by their code in the file. A tap is a down and an up at one point. A new kind takes
+// the next free code and a row here; a file with a code this table lacks is refused, so an older
+// program never plays a newer replay wrongly.
+struct ReplayEventKind {
+  int code;
+  const char* name;
+  PointerEvent::Kind pointer;
+};
+inline constexpr ReplayEventKind kReplayEventKinds[] = {
+    {0, "down", PointerEvent::Kind::Down},
+    {1, "drag", PointerEvent::Kind::Drag},
+    {2, "up", PointerEvent::Kind::Up},
+};
+
 struct Replay {
   int level = 0;
   std::uint64_t seed = 1;
@@ -71,6 +97,7 @@ struct Replay {
 };
 
 bool LoadReplay(const std::string& file, Replay& out, std::string& error);
+bool ParseReplay(const std::string& text, const std::string& file, Replay& out, std::string& error);
 bool SaveReplay(const std::string& file, const Replay& replay, std::string& error);
 
 class ReplayInput final : public InputSource {

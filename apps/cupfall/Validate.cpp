@@ -43,6 +43,40 @@ void CheckBallStyles(std::vector<DataFault>& faults) {
   }
 }
 
+// The build list names the scenes the game can load; the loader and the game scene must be
+// among them and exist (the templates check then reads each scene).
+void CheckScenes(std::vector<DataFault>& faults) {
+  const std::string file = Resources::FilePath("Scenes/Build", ".json");
+  std::string text, err;
+  if (!Resources::ReadText("Scenes/Build", ".json", text, err)) {
+    faults.push_back({err});
+    return;
+  }
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    faults.push_back({file + ": scenes: expected {\"scenes\": [\"Loader\", \"Game\", ...]}"});
+    return;
+  }
+  std::set<std::string> listed;
+  for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
+    const nlohmann::json& n = j["scenes"][i];
+    const std::string where = file + ": scenes[" + std::to_string(i) + "]";
+    if (!n.is_string() || !Resources::IsSafePath("Scenes/" + n.get<std::string>())) {
+      faults.push_back({where + ": expected a scene name, got " + n.dump()});
+      continue;
+    }
+    listed.insert(n.get<std::string>());
+    if (!Resources::Exists("Scenes/" + n.get<std::string>(), ".json"))
+      faults.push_back({where + ": no scene file " + Resources::FilePath("Scenes/" + n.get<std::string>(), ".json")});
+  }
+  for (const char* needed : {"Loader", "Game"}) {
+    if (listed.count(needed)) continue;
+    faults.push_back({file + ": scenes: the game needs the scene \"" + std::string(needed) + "\""});
+    if (!Resources::Exists(std::string("Scenes/") + needed, ".json"))
+      faults.push_back({Resources::FilePath(std::string("Scenes/") + needed, ".json") + ": missing: the game cannot start without it"});
+  }
+}
+
 // The level list of the shipped remote settings: it must parse, and every chunk it names must be
 // a chunk template. Returns the number of levels (0 when the list is unusable).
 int CheckLevelsList(std::vector<DataFault>& faults) {
@@ -118,6 +152,7 @@ std::vector<DataFault> ValidateData() {
   for (const std::string& f : Pluvio::CheckDataFiles()) faults.push_back({f});
   CheckMaterials(faults);
   CheckBallStyles(faults);
+  CheckScenes(faults);
   CheckTemplates("Scenes", faults);
   CheckTemplates("Templates", faults);
   CheckTemplates("Levels", faults);

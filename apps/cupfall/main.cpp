@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/cupfall/Commands.h"
+#include "game/core/GameData.h"
 
 using namespace cf::app;
 
@@ -17,6 +18,19 @@ namespace {
 void AddCommon(CLI::App* cmd, HostOptions& o) {
   cmd->add_option("--data", o.data, "Data root folder (default: the shipped data)");
   cmd->add_option("--profile", o.profile, "Persistent data folder: settings store and events log");
+}
+
+// Every --level is a level index the progress can hold; CLI11 names the option in its error.
+CLI::Option* AddLevel(CLI::App* cmd, int& level, const char* what) {
+  return cmd->add_option("--level", level, what)->check(CLI::Range(0, cf::GameData::kMaxLevelIndex));
+}
+
+// Options given before the subcommand ("cupfall --data X validate") count for it too, unless it
+// was given its own.
+void Inherit(HostOptions& sub, const HostOptions& top) {
+  if (sub.data.empty()) sub.data = top.data;
+  if (sub.profile.empty()) sub.profile = top.profile;
+  if (sub.safeArea.empty()) sub.safeArea = top.safeArea;
 }
 }  // namespace
 
@@ -27,19 +41,19 @@ int main(int argc, char** argv) {
   HostOptions playHost;
   playHost.window = true;
   AddCommon(&app, playHost);
-  app.add_option("--level", playHost.level, "Start at this level index (0 is the first level)");
+  AddLevel(&app, playHost.level, "Start at this level index (0 is the first level)");
   app.add_option("--safe-area", playHost.safeArea, "Simulate a notch: top,bottom[,left,right] in pixels");
 
   CLI::App* play = app.add_subcommand("play", "Play in a window (the default)");
   AddCommon(play, playHost);
-  play->add_option("--level", playHost.level, "Start at this level index (0 is the first level)");
+  AddLevel(play, playHost.level, "Start at this level index (0 is the first level)");
   play->add_option("--safe-area", playHost.safeArea, "Simulate a notch: top,bottom[,left,right] in pixels");
 
   RunOptions run;
   CLI::App* runCmd =
       app.add_subcommand("run", "Play a level headless and fast; print one JSON line per level");
   AddCommon(runCmd, run.host);
-  runCmd->add_option("--level", run.level, "Level index");
+  AddLevel(runCmd, run.level, "Level index");
   runCmd->add_flag("--all", run.all, "Every configured level (with --solution)");
   auto* sol = runCmd->add_flag("--solution", run.solution, "Play the level's stored solution");
   auto* rep = runCmd->add_option("--replay", run.replay, "Play a recorded replay file");
@@ -53,7 +67,7 @@ int main(int argc, char** argv) {
   CLI::App* renderCmd =
       app.add_subcommand("render", "Render a frame of a level at a simulated time to a PNG");
   AddCommon(renderCmd, render.run.host);
-  renderCmd->add_option("--level", render.run.level, "Level index")->required();
+  AddLevel(renderCmd, render.run.level, "Level index")->required();
   auto* rsol =
       renderCmd->add_flag("--solution", render.run.solution, "Play the stored solution up to that time");
   auto* rrep = renderCmd->add_option("--replay", render.run.replay, "Play a replay up to that time");
@@ -72,7 +86,7 @@ int main(int argc, char** argv) {
   CLI::App* recordCmd =
       app.add_subcommand("record", "Play in the window and write the pointer events to a replay");
   AddCommon(recordCmd, recordHost);
-  recordCmd->add_option("--level", recordLevel, "Level index")->required();
+  AddLevel(recordCmd, recordLevel, "Level index")->required();
   recordCmd->add_option("--out", recordOut, "Replay file to write")->required();
 
   HostOptions validateHost;
@@ -85,6 +99,11 @@ int main(int argc, char** argv) {
     app.exit(e);
     return e.get_exit_code() == 0 ? 0 : 2;
   }
+
+  Inherit(run.host, playHost);
+  Inherit(render.run.host, playHost);
+  Inherit(recordHost, playHost);
+  Inherit(validateHost, playHost);
 
   if (*runCmd) {
     if (!run.all && run.level < 0 && run.replay.empty()) {
