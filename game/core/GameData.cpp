@@ -1,5 +1,12 @@
 #include "game/core/GameData.h"
 
+#include <cmath>
+#include <limits>
+
+#include <fmt/core.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/SettingsStore.h"
 #include "game/core/PluvioGameConfig.h"
 
 namespace cf {
@@ -20,6 +27,40 @@ GameData::GameData(LevelsJsonFn levelsJson)
       _noAdsPurchased(KeyNoAdsPurchased, false),
       _levelsConfig(
           LevelsConfigEntry(levelsJson ? std::move(levelsJson) : LevelsJsonFn(RemoteLevelsJson)).GetValue()) {
+  RepairStoredLevelIndex();
+}
+
+// A stored index that no play could have written (below 0, past the last index progress can
+// hold, or not an integer at all) is put right once, here, and written back: the HUD, analytics
+// and the level played all read the same corrected value from then on.
+void GameData::RepairStoredLevelIndex() {
+  SettingsStore& store = SettingsStore::Instance();
+  if (!store.HasKey(KeyLevelIndex)) return;
+  constexpr int kNotAnInt = std::numeric_limits<int>::min();
+  const int stored = store.GetInt(KeyLevelIndex, kNotAnInt);
+  std::string was;
+  int repaired = 0;
+  if (stored == kNotAnInt) {
+    const float f = store.GetFloat(KeyLevelIndex, std::numeric_limits<float>::quiet_NaN());
+    if (std::isfinite(f) && f >= 0.0f && f <= static_cast<float>(kMaxLevelIndex)) {
+      was = fmt::format("{}", f);
+      repaired = static_cast<int>(std::floor(f));
+    } else {
+      was = std::isfinite(f) ? fmt::format("{}", f) : "\"" + store.GetString(KeyLevelIndex) + "\"";
+      repaired = std::isfinite(f) && f > 0.0f ? kMaxLevelIndex : 0;
+    }
+  } else if (stored < 0) {
+    was = std::to_string(stored);
+  } else if (stored > kMaxLevelIndex) {
+    was = std::to_string(stored);
+    repaired = kMaxLevelIndex;
+  } else {
+    return;
+  }
+  Log::Warning(fmt::format("Stored {} {} is not a level index; corrected to {}", KeyLevelIndex, was, repaired));
+  store.SetInt(KeyLevelIndex, repaired);
+  store.Save();
+  _levelIndex.RefreshValue();
 }
 
 GameData& GameData::Inst() {
@@ -42,7 +83,7 @@ void GameData::DestroyInstance() {
 }
 
 void GameData::SetCurrentLevelIndex(int index) {
-  _levelIndex.SetValue(index < 0 ? 0 : index);
+  _levelIndex.SetValue(index < 0 ? 0 : index > kMaxLevelIndex ? kMaxLevelIndex : index);
   ResetStageIndexToStartLevel();
 }
 

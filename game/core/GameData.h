@@ -21,6 +21,9 @@ class GameData {
   static constexpr const char* KeyLevelStars = "LevelStars";
   static constexpr const char* KeyStarCoins = "SoftCurrency";
   static constexpr const char* KeyNoAdsPurchased = "NoAdsPurchased";
+  // The highest level index progress can hold. Play loops over the level list long before it,
+  // and the display number (index + 1) and every sum with it stay far inside an int.
+  static constexpr int kMaxLevelIndex = 999999;
 
   // The text of the remote level list; none when the setting is missing.
   using LevelsJsonFn = LevelsConfigEntry::JsonTextFn;
@@ -40,7 +43,8 @@ class GameData {
   static void DestroyInstance();
 
   int GetCurrentLevelIndex() const { return _levelIndex.GetValue(); }
-  // Stores max(0, index) and resets the checkpoint: another level starts from its beginning.
+  // Stores index clamped to 0..kMaxLevelIndex and resets the checkpoint: another level starts
+  // from its beginning.
   void SetCurrentLevelIndex(int index);
   void IncCurrentLevelIndex() { SetCurrentLevelIndex(GetCurrentLevelIndex() + 1); }
   void DecCurrentLevelIndex() { SetCurrentLevelIndex(GetCurrentLevelIndex() - 1); }
@@ -64,6 +68,8 @@ class GameData {
   const std::vector<LevelConfig>& GetLevelConfigs() const { return _levelsConfig.levels; }
 
  private:
+  void RepairStoredLevelIndex();
+
   static std::unique_ptr<GameData> _inst;
 
   SettingsData _settings;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +60,51 @@ TEST_F(ProgressTest, LevelIndexNeverGoesBelowZeroAndEveryChangeResetsTheCheckpoi
   EXPECT_EQ(again.GetStageIndexToStartLevel(), 0);
   EXPECT_FALSE(again.IsAppLoadedEventSent());
 }
+
+// A stored level index no play could have written is corrected once at start, stored corrected
+// and reported in one warning; a good one is left alone without a word.
+struct StoredIndexCase {
+  const char* name;
+  std::function<void(SettingsStore&)> store;
+  int expected;
+  bool warned;
+};
+void PrintTo(const StoredIndexCase& c, std::ostream* os) {
+  *os << c.name;
+}
+class StoredLevelIndex : public ProgressTest, public ::testing::WithParamInterface<StoredIndexCase> {};
+
+TEST_P(StoredLevelIndex, IsRepairedAtStart) {
+  const StoredIndexCase& c = GetParam();
+  c.store(SettingsStore::Instance());
+  LogCapture log;
+  GameData& data = GameData::ForceCreateInstance(Text(std::nullopt));
+  EXPECT_EQ(data.GetCurrentLevelIndex(), c.expected);
+  EXPECT_EQ(SettingsStore::Instance().GetInt("LevelIndex", -99), c.expected) << "the corrected value is stored";
+  EXPECT_EQ(log.Count(LogLevel::Warning), c.warned ? 1 : 0);
+  if (c.warned) {
+    EXPECT_TRUE(log.Contains("LevelIndex", LogLevel::Warning));
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  // At the highest index the next level does not overflow: it stays there.
+  data.SetCurrentLevelIndex(GameData::kMaxLevelIndex);
+  data.IncCurrentLevelIndex();
+  EXPECT_EQ(data.GetCurrentLevelIndex(), GameData::kMaxLevelIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoredLevelIndex,
+    ::testing::Values(
+        StoredIndexCase{"Negative", [](SettingsStore& s) { s.SetInt("LevelIndex", -5); }, 0, true},
+        StoredIndexCase{"IntMin", [](SettingsStore& s) { s.SetInt("LevelIndex", INT32_MIN); }, 0, true},
+        StoredIndexCase{"IntMax", [](SettingsStore& s) { s.SetInt("LevelIndex", INT32_MAX); },
+                        GameData::kMaxLevelIndex, true},
+        StoredIndexCase{"Text", [](SettingsStore& s) { s.SetString("LevelIndex", "abc"); }, 0, true},
+        StoredIndexCase{"Fraction", [](SettingsStore& s) { s.SetFloat("LevelIndex", 3.7f); }, 3, true},
+        StoredIndexCase{"Good", [](SettingsStore& s) { s.SetInt("LevelIndex", 12); }, 12, false},
+        StoredIndexCase{"Highest", [](SettingsStore& s) { s.SetInt("LevelIndex", GameData::kMaxLevelIndex); },
+                        GameData::kMaxLevelIndex, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressTest, FlagsAreSavedUnderTheirKeys) {
   GameData& data = GameData::ForceCreateInstance(Text(std::nullopt));
