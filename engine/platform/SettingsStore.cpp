@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PersistentData.h"
@@ -101,14 +102,8 @@ class SqliteSettingsStore final : public SettingsStore {
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 250);
     if (!_path.empty()) {
-      std::string mode;
-      if (!QueryText("PRAGMA journal_mode=WAL", mode)) return Fail(error);
-      // Where shared memory is missing (a browser's file system) WAL cannot be had; the rollback
-      // journal still keeps every commit whole, only slower.
-      if (mode != "wal")
-        Log::Warning("Settings database " + _path + ": WAL journal not available, using \"" + mode + "\"");
-      if (!Exec(_sync == SettingsSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"))
-        return Fail(error);
+      // Only reads until the file is known to be ours: a damaged or foreign file is moved aside
+      // exactly as it was found.
       std::string check;
       if (!QueryText("PRAGMA quick_check", check)) return Fail(error);
       if (check != "ok") {
@@ -117,6 +112,19 @@ class SqliteSettingsStore final : public SettingsStore {
         Close();
         return false;
       }
+      if (!CheckLayout(error)) {
+        _damaged = true;
+        Close();
+        return false;
+      }
+      std::string mode;
+      if (!QueryText("PRAGMA journal_mode=WAL", mode)) return Fail(error);
+      // Where shared memory is missing (a browser's file system) WAL cannot be had; the rollback
+      // journal still keeps every commit whole, only slower.
+      if (mode != "wal")
+        Log::Warning("Settings database " + _path + ": WAL journal not available, using \"" + mode + "\"");
+      if (!Exec(_sync == SettingsSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"))
+        return Fail(error);
     }
     if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"))
       return Fail(error);
@@ -209,6 +217,52 @@ class SqliteSettingsStore final : public SettingsStore {
   }
 
  private:
+  // The file holds nothing yet, or exactly our one table with its two columns. Anything else is
+  // another program's database (or an older layout) and is not ours to write into.
+  bool CheckLayout(std::string& error) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT type, name FROM sqlite_master", -1, &s, nullptr) != SQLITE_OK) {
+      error = DbError(_db);
+      return false;
+    }
+    std::string foreign;
+    bool prefs = false;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const char* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      const std::string t = type ? type : "", n = name ? name : "";
+      if (t == "table" && n == "prefs")
+        prefs = true;
+      else if (n.rfind("sqlite_", 0) == 0)
+        continue;  // the database's own bookkeeping
+      else if (foreign.empty())
+        foreign = t + " \"" + n + "\"";
+    }
+    sqlite3_finalize(s);
+    if (!foreign.empty()) {
+      error = "not a settings store: it holds the " + foreign;
+      return false;
+    }
+    if (!prefs) return true;
+    std::vector<std::string> columns;
+    if (sqlite3_prepare_v2(_db, "PRAGMA table_info(prefs)", -1, &s, nullptr) != SQLITE_OK) {
+      error = DbError(_db);
+      return false;
+    }
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const char* c = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      columns.emplace_back(c ? c : "");
+    }
+    sqlite3_finalize(s);
+    if (columns != std::vector<std::string>{"key", "value"}) {
+      std::string list;
+      for (const std::string& c : columns) list += (list.empty() ? "" : ", ") + c;
+      error = "not a settings store: its table prefs has the columns (" + list + "), not (key, value)";
+      return false;
+    }
+    return true;
+  }
+
   bool Fail(std::string& error) {
     error = DbError(_db);
     const int primary = _db ? sqlite3_errcode(_db) & 0xff : SQLITE_NOMEM;
@@ -247,8 +301,12 @@ class SqliteSettingsStore final : public SettingsStore {
         case SQLITE_INTEGER: {
           const sqlite3_int64 v = sqlite3_column_int64(s, 1);
           if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            Log::Warning("Settings key \"" + key + "\" holds an integer out of range; ignored");
-            continue;
+            // Kept at the nearest value an int holds, so the owner of the key can see and repair it.
+            const int clamped = v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+            Log::Warning("Settings key \"" + key + "\" holds the integer " + std::to_string(v) +
+                         ", out of range; read as " + std::to_string(clamped));
+            _cache[key] = Value(clamped);
+            break;
           }
           _cache[key] = Value(static_cast<int>(v));
           break;
@@ -402,6 +460,34 @@ class SqliteSettingsStore final : public SettingsStore {
   bool _damaged = false;
 };
 
+// What the database would take without a word: an empty main file (every value gone, as after a
+// failed copy) and a write-ahead journal that is not one (the database would throw it away).
+void CheckFilesBeforeOpening(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
+    Log::Warning("Settings database " + path + " is empty (0 bytes): no saved values, starting from defaults");
+  const std::string wal = path + "-wal";
+  if (!std::filesystem::is_regular_file(wal, ec)) return;
+  const auto size = std::filesystem::file_size(wal, ec);
+  if (ec || size == 0) return;
+  unsigned char magic[4] = {0, 0, 0, 0};
+  if (std::FILE* f = std::fopen(wal.c_str(), "rb")) {
+    if (std::fread(magic, 1, 4, f) != 4) magic[0] = 0;
+    std::fclose(f);
+  }
+  // A journal starts with 0x377f0682 or 0x377f0683 (big-endian) and a 32-byte header.
+  const bool journal = size >= 32 && magic[0] == 0x37 && magic[1] == 0x7f && magic[2] == 0x06 &&
+                       (magic[3] == 0x82 || magic[3] == 0x83);
+  if (journal) return;
+  const std::string aside = AsideName(path) + "-wal";
+  std::filesystem::rename(wal, aside, ec);
+  if (ec)
+    Log::Error("Settings database journal " + wal + " is not a journal and could not be moved aside (" +
+               ec.message() + ")");
+  else
+    Log::Error("Settings database journal " + wal + " is not a journal; moved it aside to " + aside);
+}
+
 std::unique_ptr<SettingsStore>& InstanceSlot() {
   static std::unique_ptr<SettingsStore> store;
   return store;
@@ -415,6 +501,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path, Sett
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
 
+  CheckFilesBeforeOpening(path);
   auto store = std::make_unique<SqliteSettingsStore>(path, sync);
   std::string error;
   if (store->Connect(error)) return store;

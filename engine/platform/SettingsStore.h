@@ -6,8 +6,11 @@
 //
 // Durability: a value that was saved survives the process being killed at any instant; a value
 // that was written but not saved is either fully there or absent after a crash, never half-written.
-// A database file that is damaged or not a database is moved aside (never deleted) with a logged
-// error naming both paths, and the store starts empty.
+// A database file that is damaged, not a database, or another program's database (any table but
+// ours, or ours with other columns) is moved aside untouched (never deleted, nothing written to it
+// first) with a logged error naming both paths, and the store starts empty. An empty file and a
+// write-ahead journal that is not one are logged too; such a journal is moved aside before the
+// database could drop it. An integer beyond the int range is read as the nearest int (logged).
 //
 // Each key holds one type: reading a key with another type's getter gives the default, as if the
 // key were absent. Keys are bound as SQL parameters, so any text is a valid key.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,92 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string("SQLite format 3\0", 16) + std::string(8000, '\x01'), false},
                       DamagedCase{"TruncatedDatabase", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Another program's database, or a settings table of another layout, is not ours: it is moved
+// aside exactly as it was (no journal mode set, no table added) and play starts from defaults.
+class SettingsStoreForeign : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SettingsStoreForeign, IsMovedAsideUntouched) {
+  test::TempDir dir;
+  const std::string path = dir.File("settings.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, GetParam(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  const std::string before = Bytes(path);
+
+  LogCapture log;
+  auto store = SettingsStore::Open(path);
+  EXPECT_TRUE(log.Contains("not a settings store", LogLevel::Error));
+  const auto aside = AsideFiles(dir.Path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(Bytes(aside[0]), before) << "moved aside byte for byte";
+  store->SetInt("LevelIndex", 4);
+  store->Save();
+  store.reset();
+  EXPECT_EQ(SettingsStore::Open(path)->GetInt("LevelIndex"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SettingsStoreForeign,
+    ::testing::Values("CREATE TABLE prefs (a, b, c); INSERT INTO prefs VALUES (1, 2, 3);",
+                      "CREATE TABLE users (name TEXT, mail TEXT); INSERT INTO users VALUES ('a', 'b');",
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                      "CREATE TABLE extra (x);",
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+                      "CREATE INDEX byvalue ON prefs (value);"));
+
+TEST(SettingsStore, EmptyFileAndGarbageJournalAreNotTakenSilently) {
+  test::TempDir dir;
+  const std::string path = dir.File("settings.db");
+  {
+    std::ofstream touch(path, std::ios::binary);
+  }
+  {
+    LogCapture log;
+    auto store = SettingsStore::Open(path);
+    EXPECT_TRUE(log.Contains("is empty (0 bytes)", LogLevel::Warning));
+    store->SetInt("kept", 5);
+    store->Save();
+  }
+  // A journal that is not one would be thrown away by the database; it is kept beside it instead.
+  const std::string garbage = std::string("\x13garbage") + std::string(4000, 'g');
+  std::ofstream(path + "-wal", std::ios::binary) << garbage;
+  LogCapture log;
+  auto store = SettingsStore::Open(path);
+  EXPECT_TRUE(log.Contains("-wal is not a journal; moved it aside", LogLevel::Error));
+  EXPECT_EQ(store->GetInt("kept"), 5);
+  bool kept = false;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    kept |= e.path().filename().string().find(".damaged-") != std::string::npos && Bytes(e.path().string()) == garbage;
+  EXPECT_TRUE(kept);
+  // A real journal is never touched.
+  store.reset();
+  LogCapture quiet;
+  SettingsStore::Open(path);
+  EXPECT_EQ(quiet.Count(LogLevel::Warning), 0);
+}
+
+TEST(SettingsStore, IntegerBeyondTheIntRangeIsReadAsTheNearestInt) {
+  test::TempDir dir;
+  const std::string path = dir.File("settings.db");
+  SettingsStore::Open(path)->SetInt("seed", 1);
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "INSERT OR REPLACE INTO prefs VALUES ('big', 1099511627776), ('low', -1099511627776)", nullptr,
+               nullptr, nullptr);
+  sqlite3_close(db);
+  LogCapture log;
+  auto store = SettingsStore::Open(path);
+  EXPECT_EQ(store->GetInt("big"), INT32_MAX);
+  EXPECT_EQ(store->GetInt("low"), INT32_MIN);
+  EXPECT_TRUE(log.Contains("\"big\" holds the integer 1099511627776", LogLevel::Warning));
+}
 
 TEST(SettingsStore, FileDamagedWhileRunningIsMovedAsideAndNothingIsLost) {
   test::TempDir dir;
