@@ -1,5 +1,8 @@
 #include "engine/templates/Fields.h"
 
+#include <cmath>
+#include <limits>
+
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
@@ -36,6 +39,7 @@ bool FieldTable::ReadObject(void* instance, const json& object, FieldContext& ct
 namespace codec {
 
 std::string Describe(const json& j) {
+  if (j.is_null()) return "null";
   std::string s = j.dump();
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   const char* kind = j.is_string()    ? "a string"
@@ -93,7 +97,9 @@ bool ReadInt64(const json& j, long long& out, FieldContext& ctx) {
 bool ReadFloat(const json& j, float& out, FieldContext& ctx) {
   if (!Expect(j.is_number(), "a number", j, ctx)) return false;
   double d = j.get<double>();
-  if (!std::isfinite(d)) return Expect(false, "a finite number", j, ctx);
+  // 1e39 is a finite double but an infinite float.
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    return Expect(false, "a finite number", j, ctx);
   out = static_cast<float>(d);
   return true;
 }
