@@ -119,7 +119,8 @@ class CheckedReader {
   std::string& _error;
 };
 
-const std::string kLevelIndexText = fmt::format("a level index (an integer from 0 to {})", GameData::kMaxLevelIndex);
+const std::string kLevelIndexText =
+    fmt::format("a level index (an integer from 0 to {})", GameData::kMaxLevelIndex);
 
 }  // namespace
 
@@ -166,17 +167,20 @@ bool ParseSolution(const std::string& text, const std::string& file, Solution& o
     }
     if (sj.contains("hold") && !r.Float(sj["hold"], where + ".hold", 600.0f, "seconds from 0 to 600", s.hold))
       return false;
-    if (s.hold < 0.0f && sj.contains("hold")) return r.Expected(where + ".hold", "seconds from 0 to 600", sj["hold"]);
+    if (s.hold < 0.0f && sj.contains("hold"))
+      return r.Expected(where + ".hold", "seconds from 0 to 600", sj["hold"]);
     if (sj.contains("step")) {
-      if (!r.Float(sj["step"], where + ".step", 100.0f, "world units per frame, above 0.01", s.step)) return false;
-      if (!(s.step > 0.01f)) return r.Expected(where + ".step", "world units per frame, above 0.01", sj["step"]);
+      if (!r.Float(sj["step"], where + ".step", 100.0f, "world units per frame, above 0.01", s.step))
+        return false;
+      if (!(s.step > 0.01f))
+        return r.Expected(where + ".step", "world units per frame, above 0.01", sj["step"]);
     }
     double frames = 0;
     for (std::size_t k = 1; k < s.points.size(); ++k)
       frames += std::ceil(static_cast<double>(glm::length(s.points[k] - s.points[k - 1])) / s.step);
     if (frames > static_cast<double>(kMaxStrokeFrames))
-      return r.Fail(where + ".points",
-                    fmt::format("the stroke takes {:.0f} frames at its step; at most {}", frames, kMaxStrokeFrames));
+      return r.Fail(where + ".points", fmt::format("the stroke takes {:.0f} frames at its step; at most {}",
+                                                   frames, kMaxStrokeFrames));
     out.strokes.push_back(std::move(s));
   }
   return true;
@@ -279,7 +283,8 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay& out, 
   if (!r.Integer(j["level"], "level", 0, GameData::kMaxLevelIndex, kLevelIndexText, v)) return false;
   out.level = static_cast<int>(v);
   out.seed = 1;
-  if (j.contains("seed") && !r.Unsigned64(j["seed"], "seed", "a seed (an integer from 0 to 2^64 - 1)", out.seed))
+  if (j.contains("seed") &&
+      !r.Unsigned64(j["seed"], "seed", "a seed (an integer from 0 to 2^64 - 1)", out.seed))
     return false;
   const json& screen = j["screen"];
   const std::string screenText =
@@ -313,8 +318,9 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay& out, 
     if (!r.Integer(e[0], where + " frame", 0, kMaxReplayFrame, frameText, v)) return false;
     item.frame = v;
     if (item.frame < lastFrame)
-      return r.Fail(where + " frame", fmt::format("frame {} comes after frame {}: events must be in frame order",
-                                                  item.frame, lastFrame));
+      return r.Fail(
+          where + " frame",
+          fmt::format("frame {} comes after frame {}: events must be in frame order", item.frame, lastFrame));
     lastFrame = item.frame;
     if (!r.Integer(e[1], where + " kind", 0, 1000, kindText, v)) return false;
     const ReplayEventKind* kind = nullptr;

@@ -67,13 +67,15 @@ void CheckScenes(std::vector<DataFault>& faults) {
     }
     listed.insert(n.get<std::string>());
     if (!Resources::Exists("Scenes/" + n.get<std::string>(), ".json"))
-      faults.push_back({where + ": no scene file " + Resources::FilePath("Scenes/" + n.get<std::string>(), ".json")});
+      faults.push_back(
+          {where + ": no scene file " + Resources::FilePath("Scenes/" + n.get<std::string>(), ".json")});
   }
   for (const char* needed : {"Loader", "Game"}) {
     if (listed.count(needed)) continue;
     faults.push_back({file + ": scenes: the game needs the scene \"" + std::string(needed) + "\""});
     if (!Resources::Exists(std::string("Scenes/") + needed, ".json"))
-      faults.push_back({Resources::FilePath(std::string("Scenes/") + needed, ".json") + ": missing: the game cannot start without it"});
+      faults.push_back({Resources::FilePath(std::string("Scenes/") + needed, ".json") +
+                        ": missing: the game cannot start without it"});
   }
 }
 

@@ -465,7 +465,8 @@ class SqliteSettingsStore final : public SettingsStore {
 void CheckFilesBeforeOpening(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
-    Log::Warning("Settings database " + path + " is empty (0 bytes): no saved values, starting from defaults");
+    Log::Warning("Settings database " + path +
+                 " is empty (0 bytes): no saved values, starting from defaults");
   const std::string wal = path + "-wal";
   if (!std::filesystem::is_regular_file(wal, ec)) return;
   const auto size = std::filesystem::file_size(wal, ec);

@@ -57,7 +57,8 @@ void GameData::RepairStoredLevelIndex() {
   } else {
     return;
   }
-  Log::Warning(fmt::format("Stored {} {} is not a level index; corrected to {}", KeyLevelIndex, was, repaired));
+  Log::Warning(
+      fmt::format("Stored {} {} is not a level index; corrected to {}", KeyLevelIndex, was, repaired));
   store.SetInt(KeyLevelIndex, repaired);
   store.Save();
   _levelIndex.RefreshValue();

@@ -303,9 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsStore, EmptyFileAndGarbageJournalAreNotTakenSilently) {
   test::TempDir dir;
   const std::string path = dir.File("settings.db");
-  {
-    std::ofstream touch(path, std::ios::binary);
-  }
+  { std::ofstream touch(path, std::ios::binary); }
   {
     LogCapture log;
     auto store = SettingsStore::Open(path);
@@ -322,7 +320,8 @@ TEST(SettingsStore, EmptyFileAndGarbageJournalAreNotTakenSilently) {
   EXPECT_EQ(store->GetInt("kept"), 5);
   bool kept = false;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-    kept |= e.path().filename().string().find(".damaged-") != std::string::npos && Bytes(e.path().string()) == garbage;
+    kept |= e.path().filename().string().find(".damaged-") != std::string::npos &&
+            Bytes(e.path().string()) == garbage;
   EXPECT_TRUE(kept);
   // A real journal is never touched.
   store.reset();
@@ -337,8 +336,8 @@ TEST(SettingsStore, IntegerBeyondTheIntRangeIsReadAsTheNearestInt) {
   SettingsStore::Open(path)->SetInt("seed", 1);
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db, "INSERT OR REPLACE INTO prefs VALUES ('big', 1099511627776), ('low', -1099511627776)", nullptr,
-               nullptr, nullptr);
+  sqlite3_exec(db, "INSERT OR REPLACE INTO prefs VALUES ('big', 1099511627776), ('low', -1099511627776)",
+               nullptr, nullptr, nullptr);
   sqlite3_close(db);
   LogCapture log;
   auto store = SettingsStore::Open(path);

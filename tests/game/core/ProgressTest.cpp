@@ -80,7 +80,8 @@ TEST_P(StoredLevelIndex, IsRepairedAtStart) {
   LogCapture log;
   GameData& data = GameData::ForceCreateInstance(Text(std::nullopt));
   EXPECT_EQ(data.GetCurrentLevelIndex(), c.expected);
-  EXPECT_EQ(SettingsStore::Instance().GetInt("LevelIndex", -99), c.expected) << "the corrected value is stored";
+  EXPECT_EQ(SettingsStore::Instance().GetInt("LevelIndex", -99), c.expected)
+      << "the corrected value is stored";
   EXPECT_EQ(log.Count(LogLevel::Warning), c.warned ? 1 : 0);
   if (c.warned) {
     EXPECT_TRUE(log.Contains("LevelIndex", LogLevel::Warning));
