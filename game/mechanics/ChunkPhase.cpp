@@ -19,10 +19,7 @@ bool SessionWatch::Start(std::function<void()> onStateChanged) {
 }
 
 void SessionWatch::Stop() {
-  if (_subscription == 0) return;
-  // The session goes with its game manager: once that is gone there is nothing to leave.
-  if (SessionData* session = Session()) session->OnStateChanged.Unsubscribe(_subscription);
-  _subscription = 0;
+  _subscription.Reset();
 }
 
 SessionData* SessionWatch::Session() const {

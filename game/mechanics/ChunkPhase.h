@@ -26,13 +26,13 @@ class SessionWatch {
   // manager runs a session.
   bool Start(std::function<void()> onStateChanged);
   void Stop();
-  bool Watching() const { return _subscription != 0; }
+  bool Watching() const { return _subscription.Connected(); }
   // The running session, or null once its game manager is gone.
   SessionData* Session() const;
 
  private:
   Ref<GameManager> _gameManager;
-  SubscriptionId _subscription = 0;
+  Subscription _subscription;
 };
 
 // Whether `object` lies inside the scene object of the session's current chunk.

@@ -70,10 +70,8 @@ void ObstacleMover::Start() {
 }
 
 void ObstacleMover::OnDestroy() {
-  if (DelayPhysicsActivatorCallbacks* phase = _delayPhysicsActivatorCallbacks.Get()) {
-    phase->ActivatePhysicsEvent.Unsubscribe(_activateSubscription);
-    phase->DeactivatePhysicsEvent.Unsubscribe(_deactivateSubscription);
-  }
+  _activateSubscription.Reset();
+  _deactivateSubscription.Reset();
 }
 
 void ObstacleMover::SenseBorders() {
@@ -203,7 +201,7 @@ void ObstacleMoverByButton::Start() {
 }
 
 void ObstacleMoverByButton::OnDestroy() {
-  if (TapButton* button = tapButton.Get()) button->OnButtonClickEvent.Unsubscribe(_clickSubscription);
+  _clickSubscription.Reset();
   ObstacleMover::OnDestroy();
 }
 
@@ -213,11 +211,8 @@ void ObstacleMoverByButton::OnActivate() {
   if (Renderer* r = buttonRenderer.Get())
     if (Material* m = r->GetMaterial()) m->SetColor("_LightColor", kLockedColor);
   if (SceneObject* a = arrows.Get()) a->SetActive(false);
-  if (TapButton* button = tapButton.Get()) {
-    button->OnButtonClickEvent.Unsubscribe(_clickSubscription);
-    button->interactable = false;
-  }
-  _clickSubscription = 0;
+  _clickSubscription.Reset();
+  if (TapButton* button = tapButton.Get()) button->interactable = false;
 }
 
 void ObstacleMoverByButton::OnTap() {

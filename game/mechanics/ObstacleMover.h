@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/events/Event.h"
 #include "engine/paths/CurvePath.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
@@ -85,7 +86,7 @@ class ObstacleMover : public Component {
   bool _activated = false;
   bool _deactivated = false;
   bool _reversing = false;
-  std::uint64_t _activateSubscription = 0, _deactivateSubscription = 0;
+  Subscription _activateSubscription, _deactivateSubscription;
 };
 
 class ObstacleMoverByButton : public ObstacleMover {
@@ -111,7 +112,7 @@ class ObstacleMoverByButton : public ObstacleMover {
   void OnTap();
 
   Ref<TapObservableComponent> _tapObservableComponent;
-  std::uint64_t _clickSubscription = 0;
+  Subscription _clickSubscription;
   bool _locked = false;
 };
 

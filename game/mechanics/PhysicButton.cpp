@@ -70,16 +70,13 @@ void SingleDropBar::Awake() {
 }
 
 void SingleDropBar::OnDestroy() {
-  if (PhysicButtonDownTrigger* t = _physicButtonDownTrigger.Get())
-    t->OnButtonDownEvent.Unsubscribe(_subscription);
+  _subscription.Reset();
 }
 
 void SingleDropBar::Drop() {
   if (_dropped) return;
   _dropped = true;
-  if (PhysicButtonDownTrigger* t = _physicButtonDownTrigger.Get())
-    t->OnButtonDownEvent.Unsubscribe(_subscription);
-  _subscription = 0;
+  _subscription.Reset();
   if (Joint2D* j = joint.Get()) Destroy(j->GetObject());
 }
 
@@ -115,7 +112,7 @@ void DropBarObsolete::Start() {
 }
 
 void DropBarObsolete::OnDestroy() {
-  if (PressButtonObsolete* b = button.Get()) b->OnButtonPressed.Unsubscribe(_subscription);
+  _subscription.Reset();
 }
 
 }  // namespace cf

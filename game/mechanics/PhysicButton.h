@@ -73,7 +73,7 @@ class SingleDropBar : public Component {
   void Drop();
 
   Ref<PhysicButtonDownTrigger> _physicButtonDownTrigger;
-  std::uint64_t _subscription = 0;
+  Subscription _subscription;
   bool _dropped = false;
 };
 
@@ -105,7 +105,7 @@ class DropBarObsolete : public Component {
   void OnDestroy() override;
 
  private:
-  std::uint64_t _subscription = 0;
+  Subscription _subscription;
 };
 
 }  // namespace cf

@@ -47,17 +47,12 @@ void InteractPin::Start() {
 
 void InteractPin::OnDestroy() {
   StopListening();
-  if (DelayPhysicsActivatorCallbacks* phase = _phase.Get())
-    phase->ActivatePhysicsEvent.Unsubscribe(_activateSubscription);
-  _activateSubscription = 0;
+  _activateSubscription.Reset();
 }
 
 void InteractPin::StopListening() {
-  if (TapButton* button = tapButton.Get()) {
-    button->OnButtonClickEvent.Unsubscribe(_clickSubscription);
-    button->interactable = false;
-  }
-  _clickSubscription = 0;
+  _clickSubscription.Reset();
+  if (TapButton* button = tapButton.Get()) button->interactable = false;
 }
 
 void InteractPin::Lock() {

@@ -8,6 +8,7 @@
 // removes: it slides 30 units to its side in 0.3 s and is destroyed.
 #include <cstdint>
 
+#include "engine/events/Event.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -54,7 +55,7 @@ class InteractPin : public Component {
 
   Ref<TapObservableComponent> _tapObservableComponent;
   Ref<DelayPhysicsActivatorCallbacks> _phase;
-  std::uint64_t _clickSubscription = 0, _activateSubscription = 0;
+  Subscription _clickSubscription, _activateSubscription;
   bool _free = false;
   bool _locked = false;
   Tween _slide;

@@ -68,9 +68,9 @@ TEST_F(ChunkPhaseTest, PhysicsCallbacksActivateOnceWhenTheBallsFallAndDeactivate
   auto* m = Find<DelayPhysicsActivatorCallbacks>("M");
   auto* n = Find<DelayPhysicsActivatorCallbacks>("N");
   int on = 0, off = 0, otherOn = 0;
-  m->ActivatePhysicsEvent.Subscribe([&] { ++on; });
-  m->DeactivatePhysicsEvent.Subscribe([&] { ++off; });
-  n->ActivatePhysicsEvent.Subscribe([&] { ++otherOn; });
+  Subscription onSub = m->ActivatePhysicsEvent.Subscribe([&] { ++on; });
+  Subscription offSub = m->DeactivatePhysicsEvent.Subscribe([&] { ++off; });
+  Subscription otherOnSub = n->ActivatePhysicsEvent.Subscribe([&] { ++otherOn; });
   Falling();
   EXPECT_EQ(on, 1);
   m->Check();  // any later look at the same state

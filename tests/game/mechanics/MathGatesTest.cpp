@@ -95,7 +95,7 @@ TEST_F(MathGatesTest, NewBallsGetAFifthOfTheEnteringSpeedEachAndNeverPassTheSame
   EXPECT_EQ(Find<TextMesh>("Label")->text, "X4");
   SmallBall* ball = DropBall(Vec2(0, 12.3f), Vec2(0, -10));
   std::vector<SmallBall*> made;
-  gate->OnBallSpawned.Subscribe([&](SmallBall* b) { made.push_back(b); });
+  Subscription spawnedSub = gate->OnBallSpawned.Subscribe([&](SmallBall* b) { made.push_back(b); });
   Enter(*gate, ball);
   rt.Frames(1);
   ASSERT_EQ(made.size(), 3u);

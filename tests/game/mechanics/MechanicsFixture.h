@@ -71,7 +71,7 @@ class MechanicsFixture : public FingerFixture {
     rt.Frames(2);
     session = gm->GetSessionData();
     // The world surface: what reaches it would start a line.
-    EventSystem::Of(rt.scene()).World().PointerDown.Subscribe([this](const PointerEventData&) {
+    worldDownSub = EventSystem::Of(rt.scene()).World().PointerDown.Subscribe([this](const PointerEventData&) {
       ++worldDowns;
     });
   }
@@ -108,6 +108,7 @@ class MechanicsFixture : public FingerFixture {
   SessionData* session = nullptr;
   BallsManager* balls = nullptr;
   int worldDowns = 0;
+  Subscription worldDownSub;
 };
 
 }  // namespace cf::test

@@ -111,8 +111,8 @@ TEST_F(MoversAndButtonsTest, AButtonPressedByTwoBallsAtOnceDropsItsBarsOnce) {
   StartLevel({"TButton"});
   auto* button = Find<PhysicButton>("Button");
   int downs = 0;
-  Find<PhysicButtonDownTrigger>("BarA")->OnButtonDownEvent.Subscribe([&] { ++downs; });
-  Find<PhysicButtonDownTrigger>("BarB")->OnButtonDownEvent.Subscribe([&] { ++downs; });
+  Subscription downA = Find<PhysicButtonDownTrigger>("BarA")->OnButtonDownEvent.Subscribe([&] { ++downs; });
+  Subscription downB = Find<PhysicButtonDownTrigger>("BarB")->OnButtonDownEvent.Subscribe([&] { ++downs; });
   Seconds(0.5);
   const float barY = Find<Body2D>("BarA")->GetTransform().Position().y;
   EXPECT_NEAR(barY, 4 + kY, 0.05f) << "held by its joint";
