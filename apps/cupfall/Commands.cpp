@@ -129,7 +129,7 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
     if (!reachedGame && rt.GetClock().time > kStartSeconds) break;
   }
   if (!reachedGame) {
-    LevelEndBanner::Ended().Unsubscribe(sub);
+    sub.Reset();
     error = "the game scene never started (see the errors above)";
     return r;
   }
