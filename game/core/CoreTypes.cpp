@@ -7,6 +7,7 @@
 #include "game/core/ConnectorDeadZone.h"
 #include "game/core/FinishCup.h"
 #include "game/core/FinishCupCat.h"
+#include "game/core/FinishCupCounterText.h"
 #include "game/core/FinishCupsManager.h"
 #include "game/core/FinishTrigger.h"
 #include "game/core/GameManager.h"
@@ -27,6 +28,7 @@ void RegisterCoreTypes() {
   RegisterComponent<FinishCupsManager>("FinishCupsManager");
   RegisterComponent<FinishCup>("FinishCup");
   RegisterComponent<FinishCupCat>("FinishCupCat");
+  RegisterComponent<FinishCupGoalText>("FinishCupGoalText");
   RegisterComponent<ConnectorDeadZone>("ConnectorDeadZone");
   RegisterComponent<StageDisplayer>("StageDisplayer");
   RegisterComponent<StageDisplayerElement>("StageDisplayerElement");

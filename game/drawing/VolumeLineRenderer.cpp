@@ -251,6 +251,25 @@ void VolumeLineRenderer::SetFadeShow() {
                    .SetLink(this);
 }
 
+void VolumeLineRenderer::SetFadeHide(float seconds) {
+  Material* mat = EditableMaterial();
+  if (!mat) return;
+  const int light = _shaderPropColor, shadow = _shaderPropShadowColor;
+  const Color lightColor = mat->GetColor(light);
+  const Color shadowColor = mat->GetColor(shadow);
+  _fadeTween.Kill();
+  Ref<MeshRenderer> renderer = meshRenderer;
+  _fadeTween = Tweens::Value(1.0f, 0.0f, seconds,
+                             [renderer, light, shadow, lightColor, shadowColor](float a) {
+                               MeshRenderer* r = renderer.Get();
+                               if (!r) return;
+                               Material* m = r->GetMaterial();
+                               m->SetColor(light, lightColor.WithAlpha(lightColor.a * a));
+                               m->SetColor(shadow, shadowColor.WithAlpha(shadowColor.a * a));
+                             })
+                   .SetLink(this);
+}
+
 void VolumeLineRenderer::FlickColor(Color flickColor, float delay, float partDuration) {
   Material* mat = EditableMaterial();
   if (!mat) return;

@@ -52,6 +52,8 @@ class VolumeLineRenderer : public Component {
 
   // Fades both tube colours in from transparent over 0.5 s.
   void SetFadeShow();
+  // Fades both tube colours out to transparent over `seconds` (the material must be blended).
+  void SetFadeHide(float seconds);
   // After `delay` s the light colour goes to `flickColor` and back twice, `partDuration` s a step.
   void FlickColor(Color flickColor, float delay, float partDuration);
 

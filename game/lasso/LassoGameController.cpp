@@ -109,7 +109,10 @@ void LassoGameController::FailLassoWithoutBreak() {
 void LassoGameController::BreakLasso(bool success) {
   if (!InSqueeze()) return;
   if (SoundsManager* sounds = _soundsManager.Get()) sounds->StopTighten();
-  if (LassoObject* lasso = _activeLasso.Get()) lasso->Break();
+  if (LassoObject* lasso = _activeLasso.Get()) {
+    lasso->Break();
+    if (success) lasso->Retire();
+  }
   LassoPhaseListener* l = Listener();
   if (!l) return;
   if (success)

@@ -405,6 +405,18 @@ Routine LassoObject::BrokenLayerRoutine() {
   if (GameManager* gm = GameManager::Instance()) gm->MakeFirstPartObstaclesNotCollideWithBalls();
 }
 
+void LassoObject::Retire() {
+  StartRoutine(RetireRoutine());
+}
+
+Routine LassoObject::RetireRoutine() {
+  co_await WaitSeconds(RetireDelay);
+  for (const Ref<VolumeLineRenderer>& r : {renderer0, renderer1})
+    if (VolumeLineRenderer* line = r.Get()) line->SetFadeHide(RetireFadeSeconds);
+  co_await WaitSeconds(RetireFadeSeconds);
+  GetObject()->SetActive(false);
+}
+
 LassoStartPoint* LassoObject::ObtainLassoStartPoint() {
   if (!_startPointResolved) {
     _startPointResolved = true;

@@ -40,6 +40,11 @@ class LassoObject : public Component {
   static constexpr float SqueezeSpeedRate = 1.2f;
   static constexpr float HappinessPerSqueezeSecond = 0.75f;
   static constexpr float BrokenLayerDelay = 0.5f;
+  // A lasso that did its job leaves the screen: it fades out this long after its break, over
+  // RetireFadeSeconds, and is then switched off (its falling links would otherwise land in the
+  // cup and stand there over the counter).
+  static constexpr float RetireDelay = 0.3f;
+  static constexpr float RetireFadeSeconds = 0.5f;
 
   static void Describe(Fields<LassoObject>& f);
 
@@ -68,6 +73,8 @@ class LassoObject : public Component {
   void Break(Vec2 criticalPoint);
   void Break();
   void Break(LassoElement* element);
+  // After a successful break: fade out, then switch the whole lasso object off.
+  void Retire();
 
   void TryUpdateStartPoint(float happinessRate);
   void TrySetStartPointFailState();
@@ -102,6 +109,7 @@ class LassoObject : public Component {
   void UpdateRenderers();
   void PullNeighbours(int index);
   Routine BrokenLayerRoutine();
+  Routine RetireRoutine();
 
   std::vector<Ref<LassoElement>> _elements0;
   std::vector<Ref<LassoElement>> _elements1;

@@ -1,5 +1,6 @@
 #include "engine/templates/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/ui/HudLayout.h"
 #include "game/ui/LevelEndBanner.h"
 #include "game/ui/UIManager.h"
 
@@ -7,5 +8,7 @@ namespace cf {
 void RegisterGameUiTypes() {
   RegisterComponent<LevelEndBanner>("LevelEndBanner");
   RegisterComponent<UIManager>("UIManager");
+  RegisterComponent<HudLayout>("HudLayout");
+  RegisterComponent<HudPlacement>("HudPlacement");
 }
 }  // namespace cf

@@ -5,9 +5,12 @@
 #include "engine/templates/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/ChunkedLevel.h"
+#include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/core/StageDisplayer.h"
+#include "game/drawing/CountLinesController.h"
 #include "game/services/RateUsPanel.h"
+#include "game/ui/HudLayout.h"
 #include "game/ui/LevelEndBanner.h"
 
 namespace cf {
@@ -23,6 +26,24 @@ void UIManager::Init(SessionData& session) {
   if (Text* t = levelText.Get()) t->SetText(fmt::format("LEVEL {}", session.GetLevelDisplayNumber()));
   _chunkChanged = session.OnChunkIndexChanged.Subscribe([this] { RefreshStages(); });
   RefreshStages();
+  // The lines counter pops out of the middle of the screen to its place; it is moved only once
+  // that is over.
+  if (GameManager* gm = GameManager::Instance())
+    if (CountLinesController* lines = gm->countLinesController.Get())
+      if (SceneObject* holder = lines->textHolder.Get())
+        if (HudPlacement* placement = holder->GetComponent<HudPlacement>()) {
+          Ref<CountLinesController> ref(lines);
+          placement->busy = [ref] { return ref && ref->IsAnimating(); };
+        }
+  if (HudLayout* layout = GetComponent<HudLayout>()) {
+    layout->Arrange();
+    // A chunk ready for drawing has switched on what guards its entrance.
+    session.OnStateChanged.Subscribe(Id(), [this] {
+      if (_sessionData && (_sessionData->IsLassoPhaseState(LassoPhaseState::Draw) ||
+                           _sessionData->IsBorderPhaseState(BorderPhaseState::Draw)))
+        if (HudLayout* l = GetComponent<HudLayout>()) l->RequestArrange();
+    });
+  }
 }
 
 void UIManager::RefreshStages() {

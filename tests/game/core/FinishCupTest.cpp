@@ -11,6 +11,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/FinishCup.h"
+#include "game/core/FinishCupCounterText.h"
 #include "game/core/FinishCupCat.h"
 #include "game/core/FinishCupTestWorld.h"
 #include "game/core/FinishCupsManager.h"
@@ -37,13 +38,18 @@ class FinishCupTest : public ::testing::Test {
   static float Fill(FinishCup* cup) {
     return cup->CupRenderer()->GetMaterial()->GetFloat(FinishCup::ShaderPropFillAmount());
   }
-  int FloatingCounters() {
+  std::vector<std::string> FloatingCounterTexts() {
     std::vector<TextMesh*> texts;
     world.scene().FindComponentsOfType(texts);
-    int n = 0;
+    std::vector<std::string> out;
     for (TextMesh* t : texts)
-      if (t->GetObject()->Name() == "BallsCounterText") ++n;
-    return n;
+      if (t->GetObject()->Name() == FinishCupCounterText::LiveName && !t->GetObject()->IsDestroying())
+        out.push_back(t->text);
+    return out;
+  }
+  static TextMesh* GoalText(FinishTrigger* t) {
+    FinishCupGoalText* g = t->GetObject()->GetComponentInChildren<FinishCupGoalText>();
+    return g ? g->GetComponent<TextMesh>() : nullptr;
   }
 
   test::FinishWorld world;
@@ -231,17 +237,39 @@ TEST_F(FinishCupTest, IdleFaceBlinksAndItsEyesBounce) {
   EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
 
-TEST_F(FinishCupTest, AtMostOneFloatingCounterEveryTenthOfASecond) {
-  FinishTrigger* finish = MakeFinish(20);
+// The floating number never stacks: a count that comes while one is up changes that one; and the
+// cup carries the number still needed all along, a check mark once the goal is reached.
+TEST_F(FinishCupTest, OneFloatingCounterAtATimeAndTheGoalWrittenOnTheCup) {
+  FinishTrigger* finish = MakeFinish(4);
+  world.Frames(1);
+  TextMesh* goal = GoalText(finish);
+  ASSERT_NE(goal, nullptr);
+  EXPECT_EQ(goal->text, "4");  // before any ball
   Drop(finish, 1);
+  Drop(finish, 1);  // within 0.1 s: no new counter, the cup's own number moves on
+  EXPECT_EQ(FloatingCounterTexts(), std::vector<std::string>{"3"});
+  world.Frames(1);
+  EXPECT_EQ(goal->text, "2");
+  world.Seconds(0.5);  // the first counter is still up
   Drop(finish, 1);
-  EXPECT_EQ(FloatingCounters(), 1);
-  world.Seconds(0.12);
+  EXPECT_EQ(FloatingCounterTexts(), std::vector<std::string>{"1"});
+  world.Seconds(0.6);  // 1.1 s after it came: longer than its first life
+  EXPECT_EQ(FloatingCounterTexts(), std::vector<std::string>{"1"});
+  world.Seconds(0.3);
+  EXPECT_TRUE(FloatingCounterTexts().empty());
   Drop(finish, 1);
-  EXPECT_EQ(FloatingCounters(), 2);
-  // Each one rises and is gone after its animation (0.1 s delay + 0.9 s).
-  world.Seconds(1.1);
-  EXPECT_EQ(FloatingCounters(), 0);
+  world.Frames(1);
+  EXPECT_EQ(goal->text, "\xE2\x9C\x93");
+  EXPECT_TRUE(FloatingCounterTexts().empty());  // the goal is reached: no number floats up
+
+  struct Case {
+    int left, goal;
+    bool finished;
+    const char* shown;
+  };
+  for (const Case& c : {Case{5, 10, false, "5"}, Case{0, 10, false, "0"}, Case{-2, 10, false, "0"},
+                        Case{3, 0, false, ""}, Case{1, 10, true, "ok"}})
+    EXPECT_EQ(FinishCupGoalText::TextFor(c.left, c.goal, c.finished, "ok"), c.shown) << c.left << "/" << c.goal;
 }
 
 TEST_F(FinishCupTest, FailFlashTurnsRedTwiceAndBack) {

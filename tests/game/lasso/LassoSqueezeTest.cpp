@@ -261,7 +261,7 @@ TEST_F(LassoSqueezeTest, TheFaceSmilesWhileTheLassoSqueezesAndBouncesOnSuccess) 
   EXPECT_NEAR(face->GetTransform().LocalScale().x, 1.0f, 1e-3f);
 }
 
-TEST_F(LassoSqueezeTest, ABrokenChainFallsAndStopsTouchingBallsHalfASecondLater) {
+TEST_F(LassoSqueezeTest, ABrokenChainFallsStopsTouchingBallsHalfASecondLaterAndThenFadesAway) {
   DefineLassoChunk("TObstacle", {test::BigBallJson("B0", Vec2(0, 18), 2.5f),
                                  R"({"name": "Rock", "position": [6, 28], "components": [
                                      {"type": "Body2D", "bodyType": "Static"}, {"type": "BoxCollider2D"},
@@ -290,8 +290,12 @@ TEST_F(LassoSqueezeTest, ABrokenChainFallsAndStopsTouchingBallsHalfASecondLater)
   rt.scene().FindComponentsOfType<Obstacle>(obstacles, true);
   ASSERT_EQ(obstacles.size(), 1u);
   EXPECT_EQ(obstacles[0]->GetObject()->Layer(), Layers::NameToLayer("ObstacleNotActive"));
-  // Both parts are drawn.
+  // Both parts are drawn, fading out by now.
   EXPECT_TRUE(lasso->renderer1->GetObject()->ActiveSelf());
+  EXPECT_LT(lasso->renderer0->meshRenderer->GetMaterial()->GetColor(Shader::PropertyToID("_LightColor")).a, 1.0f);
+  // A lasso that did its job does not stay in the level (it would stand in the cup).
+  RunSeconds(LassoObject::RetireDelay + LassoObject::RetireFadeSeconds - 0.5f + 0.05f);
+  EXPECT_FALSE(lasso->GetObject()->ActiveSelf());
 }
 
 // The shipped spike in a lasso chunk: the squeezed chain wraps the spike, presses on it, and is

@@ -1,0 +1,193 @@
+#include "game/ui/HudLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/Body2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/templates/Fields.h"
+#include "engine/ui/Canvas.h"
+
+namespace cf {
+
+namespace {
+// Probe spacing and reach in world units: finer than the thinnest wall a level uses (0.4).
+constexpr float kProbeStep = 0.35f;
+constexpr float kProbeRadius = 0.25f;
+// A trigger wider and taller than this share of the view is an area (a field, a zone), not
+// something drawn that the HUD would hide.
+constexpr float kAreaShare = 0.6f;
+// A probe point under the element weighs more than all those of its margin (a few hundred at
+// most); an overlap with an element placed before weighs more than any amount of level.
+constexpr int kExactWeight = 1 << 12;
+constexpr int kOverlapPenalty = 1 << 26;
+
+bool Overlaps(const UiRect& a, const UiRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+UiRect Grow(const UiRect& r, float by) {
+  return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+}  // namespace
+
+void HudPlacement::Describe(Fields<HudPlacement>& f) {
+  f.Field("slots", &HudPlacement::slots);
+}
+
+void HudPlacement::Apply(int i) {
+  RectTransform* r = Rect();
+  if (!r || slots.empty()) return;
+  i = std::clamp(i, 0, static_cast<int>(slots.size()) - 1);
+  const Vec4& s = slots[static_cast<std::size_t>(i)];
+  r->anchorMin = r->anchorMax = r->pivot = Vec2(s.x, s.y);
+  r->anchoredPosition = Vec2(s.z, s.w);
+  _current = i;
+}
+
+void HudLayout::Describe(Fields<HudLayout>& f) {
+  f.Field("elements", &HudLayout::elements).Field("margin", &HudLayout::margin);
+}
+
+void HudLayout::Start() {
+  Ref<HudLayout> self(this);
+  _sizeSub = Screen::SizeChanged().Subscribe([self](int, int) {
+    if (HudLayout* l = self.Get()) l->_rearrange = true;
+  });
+  Arrange();
+}
+
+void HudLayout::OnDestroy() {
+  Screen::SizeChanged().Unsubscribe(_sizeSub);
+}
+
+std::vector<int> HudLayout::Placement() const {
+  std::vector<int> out;
+  for (const Ref<HudPlacement>& e : elements) out.push_back(e ? e->Current() : -1);
+  return out;
+}
+
+int HudLayout::CoveredPoints(const Camera& camera, const UiRect& screen) {
+  const float depth = std::abs(camera.GetTransform().Position().z);
+  const Vec3 a = camera.ScreenToWorldPoint(Vec3(screen.x, screen.y, depth));
+  const Vec3 b = camera.ScreenToWorldPoint(Vec3(screen.x + screen.width, screen.y + screen.height, depth));
+  const Vec2 lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
+  const Vec3 v0 = camera.ViewportToWorldPoint(Vec3(0, 0, depth)), v1 = camera.ViewportToWorldPoint(Vec3(1, 1, depth));
+  const float viewW = std::abs(v1.x - v0.x), viewH = std::abs(v1.y - v0.y);
+  std::array<Collider2D*, 16> hits{};
+  int covered = 0;
+  for (float y = lo.y + kProbeStep * 0.5f; y < hi.y; y += kProbeStep)
+    for (float x = lo.x + kProbeStep * 0.5f; x < hi.x; x += kProbeStep) {
+      const int n = Physics2D::OverlapCircle(Vec2(x, y), kProbeRadius, hits, Physics2D::kAllLayers, true);
+      for (int i = 0; i < n; ++i) {
+        const Collider2D* c = hits[static_cast<std::size_t>(i)];
+        // Falling things (balls) are everywhere for a moment; the path is what stays put.
+        if (const Body2D* body = c->AttachedBody(); body && body->IsDynamic()) continue;
+        Vec2 mn, mx;
+        c->GetBounds(mn, mx);
+        if (c->IsTrigger() && mx.x - mn.x > viewW * kAreaShare && mx.y - mn.y > viewH * kAreaShare) continue;
+        ++covered;
+        break;
+      }
+    }
+  return covered;
+}
+
+int HudLayout::Choose(HudPlacement& element, std::vector<UiRect>& taken) {
+  RectTransform* rect = element.Rect();
+  Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+  if (!rect || !canvas || element.slots.empty()) return -1;
+  // Trying a slot moves the element: remember where it stands. It is measured at its resting
+  // size (an element in the middle of a pop may be scaled right now).
+  const Vec2 amin = rect->anchorMin, amax = rect->anchorMax, pivot = rect->pivot, pos = rect->anchoredPosition;
+  const int current = element._current;
+  Transform& transform = element.GetTransform();
+  const Vec3 scale = transform.LocalScale();
+  transform.SetLocalScale(Vec3(1.0f));
+  const Camera* camera = Camera::Main();
+  const float grow = margin * canvas->ScaleFactor();
+  int best = 0, bestScore = std::numeric_limits<int>::max();
+  UiRect bestRect;
+  for (int i = 0; i < static_cast<int>(element.slots.size()); ++i) {
+    element.Apply(i);
+    const UiRect exact = rect->ScreenBounds(), r = Grow(exact, grow);
+    // Nothing under the element itself comes first, then nothing under its margin.
+    int score = camera ? CoveredPoints(*camera, exact) * kExactWeight + CoveredPoints(*camera, r) : 0;
+    for (const UiRect& t : taken)
+      if (Overlaps(r, t)) score += kOverlapPenalty;
+    if (score < bestScore) {
+      bestScore = score;
+      best = i;
+      bestRect = r;
+    }
+    if (score == 0) break;
+  }
+  rect->anchorMin = amin;
+  rect->anchorMax = amax;
+  rect->pivot = pivot;
+  rect->anchoredPosition = pos;
+  transform.SetLocalScale(scale);
+  element._current = current;
+  taken.push_back(bestRect);
+  return best;
+}
+
+void HudLayout::Arrange() {
+  // Level objects placed this frame reach their bodies at the next step; the probes need them now.
+  Physics2D::SyncTransforms();
+  std::vector<UiRect> taken;
+  for (const Ref<HudPlacement>& ref : elements)
+    if (HudPlacement* e = ref.Get()) e->_planned = Choose(*e, taken);
+  ApplyPlanned();
+  if (const Camera* cam = Camera::Main()) {
+    _cameraAt = cam->GetTransform().Position();
+    _cameraSize = cam->orthographicSize;
+    _haveCamera = true;
+  }
+}
+
+void HudLayout::ApplyPlanned() {
+  _pending = false;
+  for (const Ref<HudPlacement>& ref : elements) {
+    HudPlacement* e = ref.Get();
+    if (!e || e->_planned < 0 || e->_planned == e->_current) continue;
+    if (e->busy && e->busy()) {
+      _pending = true;
+      continue;
+    }
+    e->Apply(e->_planned);
+  }
+}
+
+void HudLayout::LateUpdate() {
+  // The camera glides between chunks: the layout follows once it has come to rest.
+  if (const Camera* cam = Camera::Main()) {
+    const Vec3 at = cam->GetTransform().Position();
+    const bool changed = !_haveCamera || glm::length(at - _cameraAt) > 0.05f ||
+                         std::abs(cam->orthographicSize - _cameraSize) > 0.01f;
+    if (changed) {
+      _cameraAt = at;
+      _cameraSize = cam->orthographicSize;
+      _haveCamera = true;
+      _moving = true;
+      _stillFrames = 0;
+    } else if (_moving && ++_stillFrames >= 2) {
+      _moving = false;
+      _rearrange = true;
+    }
+  }
+  if (_moving) return;
+  if (_rearrange) {
+    _rearrange = false;
+    Arrange();
+  } else if (_pending) {
+    ApplyPlanned();
+  }
+}
+
+}  // namespace cf
