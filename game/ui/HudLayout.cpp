@@ -55,15 +55,12 @@ void HudLayout::Describe(Fields<HudLayout>& f) {
 }
 
 void HudLayout::Start() {
-  Ref<HudLayout> self(this);
-  _sizeSub = Screen::SizeChanged().Subscribe([self](int, int) {
-    if (HudLayout* l = self.Get()) l->_rearrange = true;
-  });
+  _sizeSub = Screen::SizeChanged().Subscribe([this](int, int) { _rearrange = true; });
   Arrange();
 }
 
 void HudLayout::OnDestroy() {
-  Screen::SizeChanged().Unsubscribe(_sizeSub);
+  _sizeSub.Reset();
 }
 
 std::vector<int> HudLayout::Placement() const {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/events/Event.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -81,7 +82,7 @@ class HudLayout : public Component {
   bool _rearrange = false;  // the view changed: choose again
   bool _moving = false;
   int _stillFrames = 0;
-  std::uint64_t _sizeSub = 0;
+  Subscription _sizeSub;
 };
 
 }  // namespace cf

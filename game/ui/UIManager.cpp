@@ -38,7 +38,7 @@ void UIManager::Init(SessionData& session) {
   if (HudLayout* layout = GetComponent<HudLayout>()) {
     layout->Arrange();
     // A chunk ready for drawing has switched on what guards its entrance.
-    session.OnStateChanged.Subscribe(Id(), [this] {
+    _stateChanged = session.OnStateChanged.Subscribe([this] {
       if (_sessionData && (_sessionData->IsLassoPhaseState(LassoPhaseState::Draw) ||
                            _sessionData->IsBorderPhaseState(BorderPhaseState::Draw)))
         if (HudLayout* l = GetComponent<HudLayout>()) l->RequestArrange();

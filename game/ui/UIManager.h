@@ -31,6 +31,7 @@ class UIManager : public Component {
   void RefreshStages();
   SessionData* _sessionData = nullptr;
   Subscription _chunkChanged;
+  Subscription _stateChanged;
 };
 
 }  // namespace cf

@@ -43,7 +43,9 @@ mkdir -p "$work/tmp/cupfall-run-999999999-1" "$work/tmp/cupfall-run-$$-2" "$work
 touch -d '3 days ago' "$work/tmp/cupfall-run-12345"
 TMPDIR="$work/tmp" "$exe" run --level 0 --solution --data "$data" > /dev/null
 left=$(cd "$work/tmp" && ls | sort | tr '\n' ' ')
-if [ "$left" != "cupfall-run-$$-2 cupfall-run-67890 other-999999999-1 " ]; then
+# Both lists sorted alike: where this script's own number sorts depends on its process id.
+expected=$(printf '%s\n' "cupfall-run-$$-2" cupfall-run-67890 other-999999999-1 | sort | tr '\n' ' ')
+if [ "$left" != "$expected" ]; then
   echo "FAIL: stale temporary folders: left $left"
   failures=$((failures + 1))
 else
