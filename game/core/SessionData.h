@@ -13,6 +13,14 @@ class ChunkInfo;
 enum class GameState { LassoPhase = 0, BorderPhase = 1 };
 enum class LassoPhaseState { Draw = 0, Squeeze = 1, Fail = 2, Success = 3 };
 enum class BorderPhaseState { Draw = 0, BallsFalling = 1, Fail = 2, Success = 3 };
+// Why a run failed, for what the player is told at the end. `Unknown` is every failure that gives
+// no reason of its own (a chunk whose balls cannot reach their target any more).
+enum class LevelFailReason {
+  Unknown = 0,
+  BigBallLeftOutside = 1,  // the lasso burst its balls but left a big ball outside
+  NothingCaught = 2,       // the lasso closed round no big ball
+  LassoHitHazard = 3,      // a dangerous obstacle cut or held the lasso, or touched a big ball
+};
 
 class SessionData {
  public:
@@ -76,6 +84,10 @@ class SessionData {
     return _gameState == GameState::BorderPhase && _borderPhaseState == s;
   }
 
+  // Set by whatever decides a failure, before it reports it; read when the end is shown.
+  void SetFailReason(LevelFailReason reason) { _failReason = reason; }
+  LevelFailReason GetFailReason() const { return _failReason; }
+
   void SendInputEvent() { OnDrawInput.Raise(); }
   void SendInputEndEvent() { OnDrawInputEnded.Raise(); }
 
@@ -99,6 +111,7 @@ class SessionData {
   GameState _gameState = GameState::LassoPhase;
   LassoPhaseState _lassoPhaseState = LassoPhaseState::Draw;
   BorderPhaseState _borderPhaseState = BorderPhaseState::Draw;
+  LevelFailReason _failReason = LevelFailReason::Unknown;
 };
 
 }  // namespace cf

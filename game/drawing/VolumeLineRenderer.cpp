@@ -226,6 +226,10 @@ int VolumeLineRenderer::IndexCount() const {
 
 Material* VolumeLineRenderer::EditableMaterial() {
   EnsureMesh();
+  // A renderer whose object has never been active (the lasso's second rope before a break) has
+  // not woken yet; its colour must still flash and fade.
+  if (_shaderPropColor < 0) _shaderPropColor = Shader::PropertyToID(drawing::kLightColor);
+  if (_shaderPropShadowColor < 0) _shaderPropShadowColor = Shader::PropertyToID(drawing::kShadowColor);
   MeshRenderer* r = meshRenderer.Get();
   return r ? r->GetMaterial() : nullptr;
 }

@@ -87,8 +87,15 @@ void LassoGameController::OnLassoReachedMinSegments() {
   }
 }
 
+void LassoGameController::NoteHazardFailure() {
+  // The lasso logic names its own failures before it reports them; the rest come from obstacles.
+  if (_sessionData && _sessionData->GetFailReason() == LevelFailReason::Unknown)
+    _sessionData->SetFailReason(LevelFailReason::LassoHitHazard);
+}
+
 void LassoGameController::BreakLasso(Vec2 criticalPoint) {
   if (!InSqueeze()) return;
+  NoteHazardFailure();
   if (LassoObject* lasso = _activeLasso.Get()) lasso->Break(criticalPoint);
   if (SoundsManager* sounds = _soundsManager.Get()) {
     sounds->StopTighten();
@@ -99,6 +106,7 @@ void LassoGameController::BreakLasso(Vec2 criticalPoint) {
 
 void LassoGameController::FailLassoWithoutBreak() {
   if (!InSqueeze()) return;
+  NoteHazardFailure();
   if (LassoPhaseListener* l = Listener()) l->OnLassoFail();
   if (SoundsManager* sounds = _soundsManager.Get()) {
     sounds->StopTighten();

@@ -54,6 +54,7 @@ class LassoGameController : public Component, public ILassoGameController {
 
  private:
   bool InSqueeze() const;
+  void NoteHazardFailure();
   // The listener, while it lives: a level flow that is gone hears nothing (nor is its session read).
   LassoPhaseListener* Listener() const;
 

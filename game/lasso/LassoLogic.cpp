@@ -126,7 +126,15 @@ void LassoLogic::FinishWithBallsExplosion() {
 void LassoLogic::OnExplosion() {
   if (_explosionHandled) return;
   _explosionHandled = true;
-  if (ILassoGameController* c = Controller()) c->BreakLasso(_ballsOutsideLasso.empty());
+  const bool success = _ballsOutsideLasso.empty();
+  ILassoGameController* c = Controller();
+  // The burst looked like a success: the player must see that the loop missed a ball. The chain
+  // flashes red and the run says why, unless an obstacle has already failed the lasso.
+  if (!success && c && InSqueeze()) {
+    _sessionData->SetFailReason(LevelFailReason::BigBallLeftOutside);
+    c->StopSqueezeLasso(true);
+  }
+  if (c) c->BreakLasso(success);
   for (const Ref<BigBall>& b : _ballsOutsideLasso)
     if (BigBall* ball = b.Get()) ball->ShowFailureState(OutsideFlashDelay);
 }
@@ -139,7 +147,12 @@ void LassoLogic::ProcessMinSegmentsReached() {
   }
   for (const Ref<BigBall>& b : _ballsOutsideLasso)
     if (BigBall* ball = b.Get()) ball->ShowFailureState(OutsideFlashDelay);
+  if (InSqueeze()) _sessionData->SetFailReason(LevelFailReason::NothingCaught);
   if (ILassoGameController* c = Controller()) c->FailLassoWithoutBreak();
+}
+
+bool LassoLogic::InSqueeze() const {
+  return _sessionData && _sessionData->IsLassoPhaseState(LassoPhaseState::Squeeze);
 }
 
 }  // namespace cf

@@ -57,6 +57,8 @@ class LassoLogic : public Component {
 
  private:
   class ILassoGameController* Controller() const;
+  // The lasso is still squeezing: no outcome has been reported yet.
+  bool InSqueeze() const;
 
   std::vector<Ref<BigBall>> _ballsInsideLasso;
   std::vector<Ref<BigBall>> _ballsOutsideLasso;

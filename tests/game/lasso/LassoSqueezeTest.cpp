@@ -6,6 +6,9 @@
 #include "game/lasso/LassoFixture.h"
 #include "game/lasso/LassoStartPoint.h"
 #include "game/mechanics/Obstacle.h"
+#include "game/ui/LevelEndBanner.h"
+#include "game/ui/UIManager.h"
+#include "engine/ui/Graphic.h"
 
 namespace cf {
 namespace {
@@ -19,6 +22,19 @@ class LassoSqueezeTest : public test::LassoFixture {
   static Color LightColor(BigBall* b) {
     Material* m = b->meshRenderer->GetMaterial();
     return m->GetColor(Shader::PropertyToID("_LightColor"));
+  }
+  static Color LightColor(VolumeLineRenderer* r) {
+    return r->meshRenderer->GetMaterial()->GetColor(Shader::PropertyToID("_LightColor"));
+  }
+  // The end card of the game scene's HUD.
+  LevelEndBanner* MakeBanner() {
+    std::string err;
+    const Template* t = TemplateLibrary::Load("Templates/UI/Hud", &err);
+    EXPECT_NE(t, nullptr) << err;
+    SceneObject* hud = t ? Instantiate(rt.scene(), *t) : nullptr;
+    if (!hud) return nullptr;
+    gm->uiManager = hud->GetComponentInChildren<UIManager>(true);
+    return hud->GetComponentInChildren<LevelEndBanner>(true);
   }
 };
 
@@ -102,6 +118,7 @@ TEST_F(LassoSqueezeTest, ALoopAroundNothingFailsAtTenLinksAndEveryBigBallFlashes
   ASSERT_TRUE(RunUntil([&] { return session->IsLassoPhaseState(LassoPhaseState::Fail); }, 5.0));
   EXPECT_LE(lasso->ElementCount(), LassoObject::minSegmentsToFail);
   EXPECT_GT(lasso->ElementCount(), 0);
+  EXPECT_EQ(session->GetFailReason(), LevelFailReason::NothingCaught);
   EXPECT_EQ(flashes, 2);
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkFail 1", "LevelFail 1"}));
   EXPECT_EQ(Physics2D::PositionIterations(), 3);
@@ -229,15 +246,32 @@ TEST_F(LassoSqueezeTest, ABallLeftOutsideTurnsTheBurstIntoAFailure) {
   BigBall* outside = Logic()->BallsOutsideLasso()[0].Get();
   int flashes = 0;
   Subscription failureStateEventSub = outside->OnFailureStateEvent.Subscribe([&] { ++flashes; });
+  LevelEndBanner* banner = MakeBanner();
+  ASSERT_NE(banner, nullptr);
+  const Color gold = LightColor(lasso->renderer0.Get());
   TakeAnalytics();
   Hold();
   ASSERT_TRUE(RunUntil([&] { return Logic()->IsFinished(); }, 5.0));
   EXPECT_EQ(flashes, 0);
-  RunSeconds(0.55);
-  EXPECT_TRUE(session->IsLassoPhaseState(LassoPhaseState::Fail));
-  EXPECT_EQ(flashes, 1);
+  ASSERT_TRUE(RunUntil([&] { return session->IsLassoPhaseState(LassoPhaseState::Fail); }, 1.0));
+  EXPECT_EQ(session->GetFailReason(), LevelFailReason::BigBallLeftOutside);
   EXPECT_TRUE(lasso->IsBroken());
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkFail 1", "LevelFail 1"}));
+  // The burst looked like a success: both halves of the chain flash red, the ball left outside
+  // flashes too, and only then does the card say why.
+  RunSeconds(0.4);
+  for (VolumeLineRenderer* r : {lasso->renderer0.Get(), lasso->renderer1.Get()}) {
+    EXPECT_GT(LightColor(r).r, 0.95f) << (r == lasso->renderer0.Get() ? "kept part" : "cut part");
+    EXPECT_LT(LightColor(r).g, 0.3f) << (r == lasso->renderer0.Get() ? "kept part" : "cut part");
+  }
+  EXPECT_FALSE(banner->IsPresented());
+  RunSeconds(0.2);
+  EXPECT_EQ(flashes, 1);
+  EXPECT_FALSE(banner->IsPresented());
+  RunSeconds(0.45);
+  EXPECT_EQ(LightColor(lasso->renderer0.Get()), gold);
+  ASSERT_TRUE(banner->IsPresented());
+  EXPECT_EQ(banner->title->text, "Missed a big ball");
 }
 
 TEST_F(LassoSqueezeTest, TheFaceSmilesWhileTheLassoSqueezesAndBouncesOnSuccess) {
@@ -315,6 +349,7 @@ TEST_F(LassoSqueezeTest, AChainSqueezedOntoASpikeIsCutThere) {
   Hold();
   ASSERT_TRUE(RunUntil([&] { return !session->IsLassoPhaseState(LassoPhaseState::Squeeze); }, 5.0));
   EXPECT_TRUE(session->IsLassoPhaseState(LassoPhaseState::Fail));
+  EXPECT_EQ(session->GetFailReason(), LevelFailReason::LassoHitHazard);
   EXPECT_TRUE(obstacles[0]->IsTriggered());
   EXPECT_TRUE(lasso->IsBroken());
   EXPECT_GT(lasso->ElementCount() + lasso->BrokenOffCount(), LassoObject::minSegmentsToFail);
