@@ -8,6 +8,7 @@
 #include "game/feedback/HapticService.h"
 #include "game/lasso/ILassoGameController.h"
 #include "game/lasso/LassoBalls.h"
+#include "game/lasso/LassoElement.h"
 #include "game/lasso/LassoGameController.h"
 #include "game/lasso/LassoObject.h"
 #include "game/lasso/LassoStartPoint.h"
@@ -48,6 +49,10 @@ void LassoLogic::Update() {
   const int m = static_cast<int>(_ballsInsideLasso.size());
   for (const Ref<BigBall>& b : _ballsInsideLasso)
     if (!b) return;  // a ball that left the level cannot be pressed into the group
+  if (ChainCutsIntoCaughtBall()) {
+    ProcessMinSegmentsReached();
+    return;
+  }
   for (std::vector<int>& list : _connections) list.clear();
 
   // The anchor first, then every caught ball, except that a single ball only needs the anchor.
@@ -69,6 +74,29 @@ void LassoLogic::Update() {
     if (!any) return;
   }
   if (CheckAllBallsAndAnchorAreConnected(_ballsInsideLasso, _connections)) FinishWithBallsExplosion();
+}
+
+bool LassoLogic::ChainCutsIntoCaughtBall() const {
+  const LassoObject* lasso = _lasso.Get();
+  if (!lasso) return false;
+  const int links = lasso->ElementCount();
+  for (const Ref<BigBall>& ref : _ballsInsideLasso) {
+    const BigBall* ball = ref.Get();
+    if (!ball) continue;
+    const Transform& t = ball->GetTransform();
+    const Vec3 c = t.Position();
+    // A ball's scale is its diameter. A link lying on a ball has its centre line half the chain's
+    // thickness off the surface; free balls pressed by the squeeze stay near that.
+    const float radius = 0.5f * t.LocalScale().x;
+    for (int i = 0; i < links; ++i) {
+      const LassoElement* link = lasso->GetElement(i);
+      if (!link) continue;
+      const Vec3 p = link->GetTransform().Position();
+      const float dx = p.x - c.x, dy = p.y - c.y;
+      if (dx * dx + dy * dy < radius * radius) return true;
+    }
+  }
+  return false;
 }
 
 void LassoLogic::AddBallConnection(Connections& connections, int ballId, int connectedBallId) {

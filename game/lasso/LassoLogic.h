@@ -1,7 +1,8 @@
 #pragma once
 // The success test of a lasso. While the lasso squeezes, every frame: do the caught big balls touch
 // each other in one group that reaches the anchor? Then they burst. A chain squeezed to its
-// shortest with a ball caught bursts too; with none caught the lasso fails.
+// shortest with a ball caught bursts too; with none caught the lasso fails. Around balls that
+// cannot move, the shortest is where the chain starts to cut into them.
 //
 // Reach: the anchor counts as touching a ball whose centre is closer than 1.875 plus the ball's
 // scale; two balls touch when their centres are closer than the scale of the one tested (a ball's
@@ -38,6 +39,10 @@ class LassoLogic : public Component {
   Vec3 GetAnchor() const { return anchor; }
 
   void ProcessMinSegmentsReached();
+  // True when a link of the chain has cut into a caught ball up to its centre line: the balls
+  // cannot be pressed any further (they are fixed, or held by walls), so the chain is as short as
+  // it can get around them. Squeezing on would only drag it through them.
+  bool ChainCutsIntoCaughtBall() const;
   void FinishWithBallsExplosion();
   // Called by each caught ball when its swell ends; the first call ends the lasso.
   void OnExplosion();

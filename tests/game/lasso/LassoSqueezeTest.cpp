@@ -81,23 +81,44 @@ TEST_F(LassoSqueezeTest, ASingleCaughtBallBurstsOnceItsCentreIsWithinReachOfTheA
   EXPECT_EQ(GameData::Inst().GetStageIndexToStartLevel(), 1);
 }
 
-TEST_F(LassoSqueezeTest, CaughtBallsThatNeverReachTheAnchorBurstWhenTheChainIsDownToTenLinks) {
-  // Fixed in place, the balls cannot be pressed together nor towards the anchor.
-  DefineLassoChunk("TStuck", {test::BigBallJson("B0", Vec2(-3, 21), 2.0f, "Static"),
-                              test::BigBallJson("B1", Vec2(3, 21), 2.0f, "Static")});
-  StartLevel("TStuck");
-  LassoObject* lasso = DrawLoop(Circle(Vec2(0, 19), 7.0f));
-  ASSERT_NE(lasso, nullptr);
-  ASSERT_EQ(Logic()->BallsInsideLasso().size(), 2u);
-  TakeAnalytics();
-  Hold();
-  ASSERT_TRUE(RunUntil([&] { return Logic()->IsFinished(); }, 5.0));
-  EXPECT_LE(lasso->ElementCount(), LassoObject::minSegmentsToFail);
-  for (BigBall* b : BigBalls())
-    EXPECT_GT(glm::length(b->GetTransform().Position() - Logic()->GetAnchor()), 6.0f);
-  RunSeconds(0.55);
-  EXPECT_TRUE(session->IsLassoPhaseState(LassoPhaseState::Success));
-  EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1"}));
+// Balls that cannot move (fixed in place, or held by walls) can be pressed neither together nor
+// towards the anchor. The chain tightens round them until it bites into one; that is as short as
+// it gets, so they burst there, still inside the loop, instead of the chain being dragged through
+// them down to its shortest of 10 links.
+TEST_F(LassoSqueezeTest, CaughtBallsThatCannotMoveBurstWhereTheChainPressesOnThem) {
+  for (const char* bodyType : {"Static", "Kinematic"}) {
+    rt.runtime.NewScene("Test");
+    const std::string chunk = std::string("TStuck") + bodyType;
+    DefineLassoChunk(chunk, {test::BigBallJson("B0", Vec2(-3, 21), 2.0f, bodyType),
+                             test::BigBallJson("B1", Vec2(3, 21), 2.0f, bodyType)});
+    StartLevel(chunk);
+    LassoObject* lasso = DrawLoop(Circle(Vec2(0, 19), 7.0f));
+    ASSERT_NE(lasso, nullptr);
+    ASSERT_EQ(Logic()->BallsInsideLasso().size(), 2u);
+    TakeAnalytics();
+    Hold();
+    // How deep the chain gets into a ball: a link's centre this far inside its surface.
+    float deepest = -1.0f;
+    for (int frame = 0; frame < 300 && !Logic()->IsFinished(); ++frame) {
+      rt.Frames(1);
+      for (int i = 0; i < lasso->ElementCount(); ++i) {
+        const Vec3 p = lasso->GetElement(i)->GetTransform().Position();
+        for (BigBall* b : BigBalls()) {
+          const Vec3 c = b->GetTransform().Position();
+          const float depth = 0.5f * b->GetTransform().LocalScale().x - glm::length(Vec2(p.x - c.x, p.y - c.y));
+          deepest = std::max(deepest, depth);
+        }
+      }
+    }
+    ASSERT_TRUE(Logic()->IsFinished()) << bodyType;
+    EXPECT_LT(deepest, 0.1f) << bodyType << ": the chain cut into a ball";
+    EXPECT_GT(lasso->ElementCount(), LassoObject::minSegmentsToFail) << bodyType;
+    for (BigBall* b : BigBalls())
+      EXPECT_GT(glm::length(b->GetTransform().Position() - Logic()->GetAnchor()), 6.0f);
+    RunSeconds(0.55);
+    EXPECT_TRUE(session->IsLassoPhaseState(LassoPhaseState::Success)) << bodyType;
+    EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1"}));
+  }
 }
 
 TEST_F(LassoSqueezeTest, ALoopAroundNothingFailsAtTenLinksAndEveryBigBallFlashesHalfASecondLater) {
