@@ -1,4 +1,8 @@
 # Every dependency comes from a Debian package; nothing is downloaded during the build.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(fmt REQUIRED)

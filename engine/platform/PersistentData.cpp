@@ -12,6 +12,8 @@ std::string& OverridePath() {
   return path;
 }
 
+void (*g_flush)() = nullptr;
+
 std::string FromEnv(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
@@ -51,6 +53,14 @@ bool PersistentData::EnsureExists(std::string* error) {
     return false;
   }
   return true;
+}
+
+void PersistentData::Flush() {
+  if (g_flush) g_flush();
+}
+
+void PersistentData::SetFlushHandler(void (*handler)()) {
+  g_flush = handler;
 }
 
 bool PersistentData::IsSafeFileName(const std::string& name) {

@@ -21,6 +21,13 @@ class PersistentData {
   // Creates the folder (and its parents) when missing. False with `error` set when that fails.
   static bool EnsureExists(std::string* error = nullptr);
 
+  // Makes what was written into the folder last. A desktop's files are on disk already, so this
+  // does nothing there; a browser keeps the folder in memory and its back end copies it to the
+  // page's storage here. Stores call it after every commit.
+  static void Flush();
+  // Installs the step Flush runs (the browser back end does); null takes it away.
+  static void SetFlushHandler(void (*handler)());
+
   static bool IsSafeFileName(const std::string& name);
   // Path()/name, or empty when the name is not a safe plain file name.
   static std::string FilePath(const std::string& name);

@@ -190,7 +190,7 @@ class SqliteSettingsStore final : public SettingsStore {
     sqlite3_reset(_commit.get());
     if (rc == SQLITE_DONE) {
       _inTransaction = false;
-      WriteWorked();
+      Committed();
       return;
     }
     // A failed COMMIT may or may not have rolled back; either way the cache is the truth now.
@@ -408,7 +408,7 @@ class SqliteSettingsStore final : public SettingsStore {
       return;
     }
     _needsResync = false;
-    WriteWorked();
+    Committed();
   }
 
   // A file that went bad while the game runs is treated as at start-up: moved aside, a fresh file
@@ -441,6 +441,11 @@ class SqliteSettingsStore final : public SettingsStore {
     _failing = true;
     Log::Error("Settings database " + (_path.empty() ? std::string(":memory:") : _path) + ": cannot " + what +
                ": " + DbError(_db) + " (values are kept for this run and written again on the next save)");
+  }
+  // A commit reached the file; the browser build keeps files in memory until they are flushed.
+  void Committed() {
+    if (!_path.empty()) PersistentData::Flush();
+    WriteWorked();
   }
   void WriteWorked() {
     if (!_failing) return;

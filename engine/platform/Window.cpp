@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+// The desktop back end (SDL2); the browser build has its own in web/WebWindow.cpp beside this file.
+#if !defined(__EMSCRIPTEN__)
 #include <SDL2/SDL.h>
 
 #include "engine/core/Log.h"
@@ -19,29 +21,6 @@ extern "C" int dlclose(void*) {
 #endif
 
 namespace cf {
-
-class Window::Source final : public InputSource {
- public:
-  explicit Source(Window* w) : _w(w) { ++_w->_sources; }
-  ~Source() override { --_w->_sources; }
-  void Poll(std::int64_t, std::vector<PointerEvent>& out) override {
-    _w->PumpEvents();
-    out.insert(out.end(), _w->_pending.begin(), _w->_pending.end());
-    _w->_pending.clear();
-  }
-  bool HoverPosition(Vec2& p) const override {
-    if (!_w->_hasHover) return false;
-    p = _w->_hover;
-    return true;
-  }
-  void PollKeyboard(std::vector<KeyboardEvent>& out) override {
-    out.insert(out.end(), _w->_pendingKeys.begin(), _w->_pendingKeys.end());
-    _w->_pendingKeys.clear();
-  }
-
- private:
-  Window* _w;
-};
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
   auto fail = [&](const std::string& msg) -> std::unique_ptr<Window> {
@@ -128,28 +107,6 @@ void Window::RefreshSize() {
   Screen::SetSize(_drawableW, _drawableH);
 }
 
-Vec2 Window::ToPixels(float x, float y) const {
-  const float sx = _windowW > 0 ? static_cast<float>(_drawableW) / _windowW : 1.0f;
-  const float sy = _windowH > 0 ? static_cast<float>(_drawableH) / _windowH : 1.0f;
-  // SDL counts y down from the top; the game counts it up from the bottom.
-  return {x * sx, static_cast<float>(_drawableH) - y * sy};
-}
-
-void Window::Queue(PointerEvent::Kind kind, Vec2 p) {
-  // Without a source (input from a replay) nobody drains the queue.
-  if (_sources > 0) _pending.push_back(PointerEvent{kind, p});
-  _hover = p;
-  _hasHover = true;
-}
-
-void Window::QueueKey(KeyboardEvent::Kind kind, const char* text) {
-  if (_sources == 0) return;
-  KeyboardEvent k;
-  k.kind = kind;
-  if (text) k.text = text;
-  _pendingKeys.push_back(std::move(k));
-}
-
 void Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -233,17 +190,10 @@ void Window::PumpEvents() {
   }
 }
 
-void Window::Attach(Runtime& runtime) {
-  _frameStartSub = runtime.FrameStart.Subscribe([this] { PumpEvents(); });
-  _pipeline = std::make_unique<RenderPipeline>(&runtime, _device.get());
-  _pipeline->present = [this] {
-    _device->Present(_drawableW, _drawableH);
-    if (!_offscreen) SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
-  };
-}
-
-std::unique_ptr<InputSource> Window::CreateInputSource() {
-  return std::make_unique<Source>(this);
+void Window::Swap() {
+  if (!_offscreen) SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
 }
 
 }  // namespace cf
+
+#endif  // !__EMSCRIPTEN__

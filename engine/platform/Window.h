@@ -46,6 +46,9 @@ class Window {
   // to Screen, a close request sets QuitRequested. Safe to call several times per frame.
   void PumpEvents();
   bool QuitRequested() const { return _quit; }
+  // True while nobody can see the game (a browser tab in the background): the caller stops
+  // advancing it until the window shows again. A desktop window never reports this.
+  bool Hidden() const { return _hidden; }
   void RequestQuit() { _quit = true; }
 
   // Draws the runtime's active scene at the end of every frame and presents it; pumps events at
@@ -67,15 +70,18 @@ class Window {
 
  private:
   class Source;
+  friend struct WebWindowEvents;  // the browser back end's event handlers
   Window() = default;
   void RefreshSize();
+  void Swap();  // shows the frame (a browser shows it by itself when the frame callback returns)
   Vec2 ToPixels(float windowX, float windowY) const;
   void Queue(PointerEvent::Kind kind, Vec2 p);
   void QueueKey(KeyboardEvent::Kind kind, const char* text);
 
   void* _window = nullptr;   // SDL_Window
   void* _context = nullptr;  // SDL_GLContext
-  bool _es = false, _offscreen = false, _quit = false;
+  bool _es = false, _offscreen = false, _quit = false, _hidden = false;
+  bool _sizeDirty = false;
   int _windowW = 0, _windowH = 0, _drawableW = 0, _drawableH = 0;
   std::string _description;
   std::unique_ptr<RenderDevice> _device;

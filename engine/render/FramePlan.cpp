@@ -117,10 +117,11 @@ std::uint32_t FrameBuilder::BucketFor(const Item& item) {
       _usedSlots.clear();
       for (const BucketSlot& o : old) {
         if (o.bucket == ~0u) continue;
-        std::size_t h = (reinterpret_cast<std::uintptr_t>(o.material) * 31 +
-                         reinterpret_cast<std::uintptr_t>(o.mesh) + static_cast<std::size_t>(o.subMesh)) *
-                        0x9E3779B97F4A7C15ull;
-        for (std::size_t k = h >> 32;; ++k) {
+        // 64-bit arithmetic also where pointers are 32 bits wide (WebAssembly).
+        std::uint64_t h = (reinterpret_cast<std::uintptr_t>(o.material) * 31ull +
+                           reinterpret_cast<std::uintptr_t>(o.mesh) + static_cast<std::uint64_t>(o.subMesh)) *
+                          0x9E3779B97F4A7C15ull;
+        for (std::size_t k = static_cast<std::size_t>(h >> 32);; ++k) {
           BucketSlot& n = _slots[k & (_slots.size() - 1)];
           if (n.bucket != ~0u) continue;
           n = o;
@@ -129,11 +130,11 @@ std::uint32_t FrameBuilder::BucketFor(const Item& item) {
         }
       }
     }
-    const std::size_t h =
-        (reinterpret_cast<std::uintptr_t>(item.material) * 31 + reinterpret_cast<std::uintptr_t>(item.mesh) +
-         static_cast<std::size_t>(item.subMesh)) *
+    const std::uint64_t h =
+        (reinterpret_cast<std::uintptr_t>(item.material) * 31ull + reinterpret_cast<std::uintptr_t>(item.mesh) +
+         static_cast<std::uint64_t>(item.subMesh)) *
         0x9E3779B97F4A7C15ull;
-    for (std::size_t k = h >> 32;; ++k) {
+    for (std::size_t k = static_cast<std::size_t>(h >> 32);; ++k) {
       const std::uint32_t at = static_cast<std::uint32_t>(k & (_slots.size() - 1));
       BucketSlot& s = _slots[at];
       if (s.bucket == ~0u) {

@@ -13,6 +13,7 @@
 
 #include "TestTempDir.h"
 #include "engine/core/Log.h"
+#include "engine/platform/PersistentData.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace cf {
@@ -109,6 +110,36 @@ TEST(SettingsStore, SavedValuesComeBackFromTheFileExactly) {
   EXPECT_EQ(store->GetString("json"), "{\"levels\":[{\"lasso\":\"L1\"}]}\n\xc3\xa9");
   EXPECT_FALSE(store->HasKey("gone"));
   EXPECT_EQ(IntegrityOf(path), "ok");
+}
+
+// The browser build copies the data folder to the page's storage on every flush, so a flush must
+// follow each commit that wrote (progress is then kept if the tab closes) and no other call.
+int g_flushes = 0;
+TEST(SettingsStore, FlushesTheDataFolderAfterEveryCommitThatWrote) {
+  test::TempDir dir;
+  g_flushes = 0;
+  PersistentData::SetFlushHandler([] { ++g_flushes; });
+  {
+    auto store = SettingsStore::Open(dir.File("settings.db"));
+    store->Save();
+    EXPECT_EQ(g_flushes, 0) << "nothing was written";
+    store->SetInt("LevelIndex", 1);
+    EXPECT_EQ(g_flushes, 0) << "a write is not lasting before it is saved";
+    store->Save();
+    EXPECT_EQ(g_flushes, 1);
+    store->SetInt("LevelIndex", 2);
+    store->SetString("s", "x");
+    store->Save();
+    store->Save();
+    EXPECT_EQ(g_flushes, 2);
+    store->SetInt("LevelIndex", 3);
+  }
+  EXPECT_EQ(g_flushes, 3) << "closing commits the unsaved write and flushes it";
+  auto memory = SettingsStore::OpenInMemory();
+  memory->SetInt("a", 1);
+  memory->Save();
+  EXPECT_EQ(g_flushes, 3) << "a store in memory has no file to keep";
+  PersistentData::SetFlushHandler(nullptr);
 }
 
 TEST(SettingsStore, UsesWriteAheadLogAndCreatesItsFolder) {
