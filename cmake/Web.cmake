@@ -1,11 +1,11 @@
 # The browser build's third-party libraries (Debian's emscripten, single-threaded, WebGL2).
 #
 # Nothing installed for the desktop can be linked into WebAssembly, so every compiled dependency is
-# built here from Debian's source package: SQLite and Box2D. Header-only libraries (nlohmann-json,
-# fmt in header-only mode, GLM, stb, valijson) are read from the installed Debian packages through
-# a folder of links that holds only them, so no host C library header is ever seen. OpenGL ES 3
-# (WebGL2) and OpenAL (Web Audio) come with emscripten itself.
-include(${CMAKE_CURRENT_LIST_DIR}/DebianSource.cmake)
+# built here from Debian's source package, which ./run fetches and unpacks once: SQLite
+# (build/sqlite/source) and Box2D (build/box2d/source, with the desktop's own Box2D module).
+# Header-only libraries (nlohmann-json, fmt in header-only mode, GLM, stb, valijson) are read from
+# the installed Debian packages through a folder of links that holds only them, so no host C
+# library header is ever seen. OpenGL ES 3 (WebGL2) and OpenAL (Web Audio) come with emscripten.
 
 # --- header-only libraries -------------------------------------------------------------------
 set(_web_include ${CMAKE_BINARY_DIR}/web-include)
@@ -20,7 +20,12 @@ endforeach()
 # --- SQLite ----------------------------------------------------------------------------------
 # The source package holds SQLite's tree; its amalgamation (one sqlite3.c) is generated with the
 # host's compiler and tclsh, then compiled by emscripten like any of our files.
-cupfall_debian_source(sqlite3 _sqlite_src)
+set(CUPFALL_SQLITE_SOURCE_DIR "${CMAKE_SOURCE_DIR}/build/sqlite/source"
+    CACHE PATH "SQLite source tree (Debian's source package) for the browser build")
+set(_sqlite_src ${CUPFALL_SQLITE_SOURCE_DIR})
+if(NOT EXISTS ${_sqlite_src}/src/sqlite.h.in)
+  message(FATAL_ERROR "The browser build needs SQLite's source in ${_sqlite_src}: ./run web fetches it")
+endif()
 set(_sqlite_gen ${CMAKE_BINARY_DIR}/sqlite-amalgamation)
 if(NOT EXISTS ${_sqlite_gen}/sqlite3.c OR NOT EXISTS ${_sqlite_gen}/sqlite3.h)
   find_program(TCLSH tclsh REQUIRED)
@@ -46,16 +51,18 @@ target_compile_definitions(cupfall_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMI
 target_compile_options(cupfall_sqlite PRIVATE -w)
 
 # --- Box2D -----------------------------------------------------------------------------------
-cupfall_debian_source(box2d _box2d_src)
-set(BOX2D_BUILD_UNIT_TESTS OFF CACHE BOOL "" FORCE)
-set(BOX2D_BUILD_TESTBED OFF CACHE BOOL "" FORCE)
-set(BOX2D_BUILD_DOCS OFF CACHE BOOL "" FORCE)
-add_subdirectory(${_box2d_src} ${CMAKE_BINARY_DIR}/box2d EXCLUDE_FROM_ALL)
-target_compile_options(box2d PRIVATE -w)
+set(CUPFALL_BOX2D_SOURCE_DIR "${CMAKE_SOURCE_DIR}/build/box2d/source"
+    CACHE PATH "Box2D 2.4 source folder to build from")
+if(NOT CUPFALL_BOX2D_SOURCE_DIR OR NOT EXISTS "${CUPFALL_BOX2D_SOURCE_DIR}/include/box2d/box2d.h")
+  message(FATAL_ERROR "The browser build needs Box2D's source in '${CUPFALL_BOX2D_SOURCE_DIR}': "
+                      "./run web fetches it (CUPFALL_BOX2D=package has no browser version)")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Box2D.cmake)
+cupfall_add_box2d("${CUPFALL_BOX2D_SOURCE_DIR}")
 
 # --- the interface the layers link -----------------------------------------------------------
 add_library(cupfall_thirdparty INTERFACE)
-target_link_libraries(cupfall_thirdparty INTERFACE cupfall_sqlite box2d)
+target_link_libraries(cupfall_thirdparty INTERFACE cupfall_sqlite box2d::box2d)
 target_include_directories(cupfall_thirdparty SYSTEM INTERFACE ${_web_include} ${_web_include}/stb)
 target_compile_definitions(cupfall_thirdparty INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_CTOR_INIT
                                                         FMT_HEADER_ONLY)

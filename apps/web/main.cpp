@@ -16,6 +16,7 @@
 
 #include "apps/cupfall/AdOverlay.h"
 #include "apps/cupfall/GameHost.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -66,6 +67,9 @@ void Boot(WebGame& g) {
     return;
   }
   g.ads = std::make_unique<app::AdOverlay>(*g.host.GetWindow()->Pipeline());
+  // Audio opens now rather than at the first sound, so its context exists (suspended, as a
+  // phone's browser keeps it) when the first touch comes to unlock it.
+  AudioDevice::Instance().HasOutput();
   g.ended = LevelEndBanner::Ended().Subscribe([&g](LevelEndBanner::Outcome out) {
     if (out == LevelEndBanner::Outcome::Win) ++g.wins;
     if (out == LevelEndBanner::Outcome::Fail) ++g.fails;

@@ -56,9 +56,11 @@ const state = (page) => page.evaluate("window.Module && Module.calledRun && Modu
 const audioState = (page) => page.evaluate("Module.cupfallAudio ? Module.cupfallAudio.state() : 'none'");
 
 async function open(page, url) {
-  const loads = page.loaded;
   await page.send("Page.navigate", { url });
-  await waitFor("the page to load", () => page.loaded > loads, 30000);
+  return waitForGame(page);
+}
+
+function waitForGame(page) {
   return waitFor(
     "the game scene",
     async () => {
@@ -142,7 +144,7 @@ async function main() {
   const browserLog = [];
   const browser = await Browser.launch({
     // WebGL2 on the CPU; audio stays locked until a gesture, as on a phone.
-    args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required"],
+    args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=document-user-activation-required"],
     log: (t) => browserLog.push(t),
   });
   let page;
@@ -152,14 +154,33 @@ async function main() {
     await page.send("Runtime.enable");
     await usePhone(page, PHONE);
 
+    // The first load on a slow line: the loader's bar shows how far the download is.
+    await page.send("Network.enable");
+    await page.send("Network.emulateNetworkConditions", {
+      offline: false, latency: 40, downloadThroughput: 2 * 1024 * 1024, uploadThroughput: 1024 * 1024,
+    });
     const started = Date.now();
-    let s = await open(page, base);
-    check("the page boots into the game scene", true, `${((Date.now() - started) / 1000).toFixed(1)} s`);
+    await page.send("Page.navigate", { url: base });
+    const fill = () => page.evaluate("parseFloat((document.getElementById('fill') || {style: {}}).style.width) || 0");
+    const partial = await waitFor("the loader's bar to move", async () => {
+      const f = await fill();
+      return f >= 10 && f <= 80 ? f : null;
+    }, 30000, 20).catch(() => null);
+    if (partial) await page.screenshot(path.join(out, "loading-1080x1920.png"));
+    check("the loader shows the download's progress", partial !== null, partial !== null ? `${partial} %` : "no partial bar seen");
+    await page.send("Network.emulateNetworkConditions", {
+      offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+    });
+    let s = await waitForGame(page);
+    check("the page boots into the game scene", true, `${((Date.now() - started) / 1000).toFixed(1)} s on a 2 MB/s line`);
+    const hiddenLoader = await page.evaluate("document.getElementById('loader').classList.contains('done')");
+    check("the loader goes away once the game is up", hiddenLoader);
     check("the canvas draws at the device pixel ratio", s.screen[0] === 1080 && s.screen[1] === 1920, `${s.screen.join("x")}`);
     check("a fresh profile starts at level 1", s.levelIndex === 0, `levelIndex ${s.levelIndex}`);
     const scrolled = await page.evaluate("document.scrollingElement.scrollHeight <= innerHeight && getComputedStyle(document.body).touchAction");
     check("the page cannot scroll or zoom", scrolled === "none", String(scrolled));
-    check("audio waits for the first touch", (await audioState(page)) !== "running", await audioState(page));
+    const before = await audioState(page);
+    check("audio waits for the first touch", before === "suspended", before);
 
     await playSolution(page, solution);
     s = await waitFor("the win", async () => {
@@ -169,7 +190,8 @@ async function main() {
     }, 90000);
     check("level 1 is won with the stored solution's touches", s.wins === 1);
     await page.screenshot(path.join(out, "win-1080x1920.png"));
-    check("audio runs after the first touch", (await audioState(page)) === "running", await audioState(page));
+    const after = await audioState(page);
+    check("audio runs after the first touch", after === "running", after);
     s = await waitFor("the progress to be stored", async () => {
       const st = await state(page);
       return st.storedLevelIndex === 1 && st.storageFlushes > 0 ? st : null;

@@ -119,7 +119,6 @@ export class Page {
     this.browser = browser;
     this.sessionId = sessionId;
     this.console = [];
-    this.loaded = 0;
     browser.on((msg) => {
       if (msg.sessionId !== sessionId) return;
       if (msg.method === "Runtime.consoleAPICalled") {
@@ -128,8 +127,6 @@ export class Page {
       } else if (msg.method === "Runtime.exceptionThrown") {
         const d = msg.params.exceptionDetails;
         this.console.push(`[exception] ${(d.exception && d.exception.description) || d.text}`);
-      } else if (msg.method === "Page.loadEventFired") {
-        this.loaded++;
       }
     });
   }
