@@ -109,8 +109,19 @@ export class Browser {
       if (!this.exited) this.child.kill("SIGKILL");
     }
     await new Promise((r) => (this.exited ? r() : this.child.once("exit", r)));
-    // Chromium may still be writing its profile for a moment after it exits.
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    // Chromium's helper processes may still write to the profile for a moment after it exits.
+    for (let attempt = 0; ; attempt++) {
+      try {
+        fs.rmSync(this.profile, { recursive: true, force: true });
+        return;
+      } catch (e) {
+        if (attempt >= 30) {
+          console.warn(`warning: could not remove the browser profile ${this.profile}: ${e.message}`);
+          return;
+        }
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 // - Pointer: the first finger of a touch screen, or the left mouse button. The touch handlers
 //   return true, so the browser neither scrolls, zooms nor sends the emulated mouse events that
 //   would follow the touch; other fingers are ignored, as on the desktop.
+// - Keys: typed characters and Backspace, Enter and Escape, for focused input fields.
 // - A hidden tab (Hidden()) cuts off the gesture in progress and suspends audio; the caller stops
 //   advancing the game until the tab shows again.
 #if defined(__EMSCRIPTEN__)
@@ -115,6 +116,27 @@ struct WebWindowEvents {
     }
   }
 
+  // Typed text and the editing keys for focused input fields. Only keys the game takes are kept
+  // from the browser; shortcuts (with Ctrl, Alt or Meta) stay the browser's.
+  static EM_BOOL Key(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (!g_window || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    const std::string key = e->key;
+    if (key == "Backspace") {
+      g_window->QueueKey(KeyboardEvent::Kind::Backspace, nullptr);
+    } else if (key == "Enter") {
+      g_window->QueueKey(KeyboardEvent::Kind::Enter, nullptr);
+    } else if (key == "Escape") {
+      g_window->QueueKey(KeyboardEvent::Kind::Escape, nullptr);
+    } else {
+      // One character (a multi-byte one too) is text; named keys ("Shift", "ArrowUp") are longer.
+      const unsigned char c = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+      const std::size_t length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+      if (key.empty() || key.size() != length || c < 0x20) return EM_FALSE;
+      g_window->QueueKey(KeyboardEvent::Kind::Text, key.c_str());
+    }
+    return EM_TRUE;
+  }
+
   static void CutGesture(Window& w) {
     if (!g_pressed) return;
     w.Queue(PointerEvent::Kind::Up, w._hover);
@@ -180,6 +202,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, &WebWindowEvents::Mouse);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &WebWindowEvents::Mouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &WebWindowEvents::Mouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &WebWindowEvents::Key);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, &WebWindowEvents::Visibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &WebWindowEvents::Blur);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &WebWindowEvents::Resize);
