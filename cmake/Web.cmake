@@ -7,6 +7,14 @@
 # the installed Debian packages through a folder of links that holds only them, so no host C
 # library header is ever seen. OpenGL ES 3 (WebGL2) and OpenAL (Web Audio) come with emscripten.
 
+# ccache can keep compiles that use the precompiled header only when told to trust it: clang's
+# header carries a timestamp that ccache cannot hash, so the stamp is left out.
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 # --- header-only libraries -------------------------------------------------------------------
 set(_web_include ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${_web_include})
