@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "engine/platform/Locale.h"
 #include "engine/platform/PersistentData.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/Screen.h"
@@ -95,6 +96,25 @@ bool CheckStartData(std::string& error) {
 
 }  // namespace
 
+// The texts' language: --lang when given, else the first of the system's languages that the game
+// has texts for, else the kit's own (English).
+static void ChooseLanguage(const std::string& forced) {
+  auto hasTexts = [](const std::string& lang) { return Resources::Exists("Kit/strings." + lang, ".json"); };
+  if (!forced.empty()) {
+    if (hasTexts(forced)) {
+      Pluvio::SetLanguage(forced);
+      return;
+    }
+    Log::Warning("--lang " + forced + ": the game has no texts in this language (no " +
+                 Resources::FilePath("Kit/strings." + forced, ".json") + "); the system's language is used");
+  }
+  for (const std::string& lang : Locale::PreferredLanguages())
+    if (hasTexts(lang)) {
+      Pluvio::SetLanguage(lang);
+      return;
+    }
+}
+
 GameHost::GameHost() = default;
 
 GameHost::~GameHost() {
@@ -172,6 +192,7 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
   }
 
   Pluvio::Reset(PVStorage::PersistentFolder);
+  ChooseLanguage(o.lang);
   Pluvio::SetPresentation(_window && !o.offscreen ? PVPresentation::Window : PVPresentation::Headless);
   Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
   _kitUpdates = Pluvio::AttachToRuntime(*_runtime);

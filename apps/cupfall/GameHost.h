@@ -24,6 +24,7 @@ struct HostOptions {
   int width = 540;
   int height = 960;
   std::string safeArea;  // "top,bottom[,left,right]" pixels
+  std::string lang;      // the texts' language ("en", "ru"); empty: the system's
   bool quiet = false;    // keep the log to warnings and errors
   // Refuse to start on faulty kit settings or scenes (an error naming the file) instead of
   // playing on with the fallbacks the game has for them: headless runs check data with it.

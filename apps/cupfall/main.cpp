@@ -18,6 +18,8 @@ namespace {
 void AddCommon(CLI::App* cmd, HostOptions& o) {
   cmd->add_option("--data", o.data, "Data root folder (default: the shipped data)");
   cmd->add_option("--profile", o.profile, "Persistent data folder: settings store and events log");
+  cmd->add_option("--safe-area", o.safeArea, "Simulate a notch: top,bottom[,left,right] in pixels");
+  cmd->add_option("--lang", o.lang, "Language of the texts, such as en or ru (default: the system's)");
 }
 
 // Every --level is a level index the progress can hold; CLI11 names the option in its error.
@@ -31,6 +33,7 @@ void Inherit(HostOptions& sub, const HostOptions& top) {
   if (sub.data.empty()) sub.data = top.data;
   if (sub.profile.empty()) sub.profile = top.profile;
   if (sub.safeArea.empty()) sub.safeArea = top.safeArea;
+  if (sub.lang.empty()) sub.lang = top.lang;
 }
 }  // namespace
 
@@ -42,12 +45,10 @@ int main(int argc, char** argv) {
   playHost.window = true;
   AddCommon(&app, playHost);
   AddLevel(&app, playHost.level, "Start at this level index (0 is the first level)");
-  app.add_option("--safe-area", playHost.safeArea, "Simulate a notch: top,bottom[,left,right] in pixels");
 
   CLI::App* play = app.add_subcommand("play", "Play in a window (the default)");
   AddCommon(play, playHost);
   AddLevel(play, playHost.level, "Start at this level index (0 is the first level)");
-  play->add_option("--safe-area", playHost.safeArea, "Simulate a notch: top,bottom[,left,right] in pixels");
 
   RunOptions run;
   CLI::App* runCmd =

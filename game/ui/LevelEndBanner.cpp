@@ -6,6 +6,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
+#include "kit/Pluvio.h"
 
 namespace cf {
 
@@ -47,15 +48,15 @@ void LevelEndBanner::OnDestroy() {
 LevelEndBanner::Lines LevelEndBanner::FailLines(LevelFailReason reason) {
   switch (reason) {
     case LevelFailReason::BigBallLeftOutside:
-      return {"Missed a big ball", "Catch them all - tap to retry"};
+      return {"fail_big_ball_outside_title", "fail_big_ball_outside_hint"};
     case LevelFailReason::NothingCaught:
-      return {"Nothing caught", "Loop round the big balls"};
+      return {"fail_nothing_caught_title", "fail_nothing_caught_hint"};
     case LevelFailReason::LassoHitHazard:
-      return {"Lasso hit a hazard", "Keep the loop off it"};
+      return {"fail_lasso_hazard_title", "fail_lasso_hazard_hint"};
     case LevelFailReason::Unknown:
       break;
   }
-  return {"Out of balls", "Tap to try again"};
+  return {"banner_fail_title", "banner_fail_hint"};
 }
 
 void LevelEndBanner::Show(Outcome outcome) {
@@ -80,9 +81,9 @@ void LevelEndBanner::Present(Outcome outcome) {
   LevelFailReason reason = LevelFailReason::Unknown;
   if (GameManager* gm = GameManager::Instance())
     if (const SessionData* session = gm->GetSessionData()) reason = session->GetFailReason();
-  const Lines lines = won ? Lines{"Level complete!", "Tap for the next level"} : FailLines(reason);
-  if (Text* t = title.Get()) t->SetText(lines.title);
-  if (Text* h = hint.Get()) h->SetText(lines.hint);
+  const Lines lines = won ? Lines{"banner_win_title", "banner_win_hint"} : FailLines(reason);
+  if (Text* t = title.Get()) t->SetText(Pluvio::getLocalizedString(lines.title));
+  if (Text* h = hint.Get()) h->SetText(Pluvio::getLocalizedString(lines.hint));
   if (SceneObject* p = panel.Get()) p->SetActive(true);
   _presented = true;
 }

@@ -42,7 +42,7 @@ class LevelEndBanner : public Component {
     const char* title;
     const char* hint;
   };
-  // What the card says for a failure, by its reason.
+  // The text keys of what the card says for a failure, by its reason.
   static Lines FailLines(LevelFailReason reason);
 
   // The outcome reported to this banner (it may still be waiting to show it).

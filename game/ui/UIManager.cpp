@@ -1,5 +1,7 @@
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
+
 #include <fmt/core.h>
 
 #include "engine/templates/Fields.h"
@@ -11,9 +13,16 @@
 #include "game/drawing/CountLinesController.h"
 #include "game/services/RateUsPanel.h"
 #include "game/ui/HudLayout.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/LevelEndBanner.h"
 
 namespace cf {
+
+namespace {
+// Canvas units kept free on either side of the level plate's text, together.
+constexpr float kPlatePadding = 40.0f;
+constexpr float kPlateMinTextScale = 0.75f;
+}  // namespace
 
 void UIManager::Describe(Fields<UIManager>& f) {
   f.Field("rateUsPanel", &UIManager::rateUsPanel)
@@ -23,7 +32,22 @@ void UIManager::Describe(Fields<UIManager>& f) {
 
 void UIManager::Init(SessionData& session) {
   _sessionData = &session;
-  if (Text* t = levelText.Get()) t->SetText(fmt::format("LEVEL {}", session.GetLevelDisplayNumber()));
+  if (Text* t = levelText.Get()) {
+    const std::string number = std::to_string(session.GetLevelDisplayNumber());
+    if (LocalizedText* localized = t->GetComponent<LocalizedText>()) {
+      localized->SetVal1(number);
+      localized->RefreshView();
+    } else {
+      t->SetText(number);
+    }
+    // Languages differ a lot in length: a long text is set smaller (down to a floor), and the plate
+    // is as wide as its text then needs, so that the layout keeps the whole text off the level.
+    if (RectTransform* plate = t->Rect() ? t->Rect()->ParentRect() : nullptr) {
+      const float room = plate->sizeDelta.x - kPlatePadding, width = t->PreferredSize().x;
+      if (width > room && width > 0.0f) t->fontSize *= std::max(kPlateMinTextScale, room / width);
+      plate->sizeDelta.x = std::max(plate->sizeDelta.x, t->PreferredSize().x + kPlatePadding);
+    }
+  }
   _chunkChanged = session.OnChunkIndexChanged.Subscribe([this] { RefreshStages(); });
   RefreshStages();
   // The lines counter pops out of the middle of the screen to its place; it is moved only once
