@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
@@ -10,33 +13,82 @@ namespace cf {
 
 using json = nlohmann::json;
 
-bool FieldTable::ReadObject(void* instance, const json& object, FieldContext& ctx,
-                            const char* const* skip) const {
+void DataFieldContext::RequestReference(const std::string&, std::string, std::function<bool(SceneObject*)>) {
+  Fail("references to objects belong in templates, not in data files");
+}
+
+namespace {
+
+// "states" + "[0].name: ..." -> "states[0].name: ..."; "speed" + "expected ..." -> "speed: expected ...".
+std::string Place(const std::string& key, const std::string& error) {
+  if (error.empty()) return key;
+  return key + (error[0] == '[' || error[0] == '.' ? "" : ": ") + error;
+}
+
+}  // namespace
+
+bool FieldTable::ReadObject(void* instance, const json& object, FieldContext& ctx, const char* const* skip) const {
+  const ReadOptions* o = ctx.options;
   if (!object.is_object()) {
     ctx.Fail("expected an object, got " + codec::Describe(object));
     return false;
   }
+  // A failure either ends the read or, with a report, is handed on and the read goes on. Only the
+  // outermost object reports: a nested one fails as a whole, so that the field holding it is
+  // reported with the full place and keeps its value.
+  const bool reporting = o && o->report && ctx.depth == 0;
+  struct Depth {
+    int& d;
+    explicit Depth(int& depth) : d(depth) { ++d; }
+    ~Depth() { --d; }
+  } depth(ctx.depth);
+  auto failed = [&](std::string message) {
+    if (reporting) {
+      o->report(std::move(message));
+      ctx.error.clear();
+      return true;
+    }
+    ctx.error = std::move(message);
+    return false;
+  };
   for (auto it = object.begin(); it != object.end(); ++it) {
     const std::string& key = it.key();
     bool skipped = false;
     for (const char* const* s = skip; s && *s; ++s)
       if (key == *s) skipped = true;
-    if (skipped) continue;
+    if (skipped || (o && o->allowComments && key.rfind("//", 0) == 0)) continue;
     const FieldEntry* e = Find(key);
     if (!e) {
-      ctx.error = key + ": unknown field";
-      return false;
+      if (o && o->ignoreUnknown) continue;
+      if (!failed(key + ": unknown field")) return false;
+      continue;
     }
-    if (!e->read(instance, it.value(), ctx)) {
-      ctx.error =
-          key + (ctx.error.empty() || ctx.error[0] == '[' || ctx.error[0] == '.' ? "" : ": ") + ctx.error;
-      return false;
-    }
+    if (o && o->nullIsDefault && it.value().is_null()) continue;
+    ctx.error.clear();
+    if (!e->read(instance, it.value(), ctx))
+      if (!failed(Place(key, ctx.error))) return false;
   }
+  for (const FieldEntry& e : entries)
+    if (e.required && !object.contains(e.name))
+      if (!failed(e.name + ": missing (required)")) return false;
   return true;
 }
 
+void FieldTable::WriteObject(const void* instance, json& out) const {
+  out = json::object();
+  for (const FieldEntry& e : entries)
+    if (e.write) e.write(instance, out[e.name]);
+}
+
 namespace codec {
+
+namespace {
+// -0 and rounding dust of the Euler conversion read as clean degrees.
+float Tidy(float d) {
+  const float r = std::round(d * 1000.0f) / 1000.0f;
+  return r == 0.0f ? 0.0f : r;
+}
+}  // namespace
 
 std::string Describe(const json& j) {
   if (j.is_null()) return "null";
@@ -199,9 +251,31 @@ bool ReadEnum(const json& j, int& out, const std::vector<std::pair<std::string, 
   return Expect(false, names.empty() ? "an integer" : "a name or an integer", j, ctx);
 }
 
-bool ReadArray(const json& j, std::size_t& size, FieldContext& ctx) {
-  if (!Expect(j.is_array(), "an array", j, ctx)) return false;
+bool ReadArray(const json& j, std::size_t& size, FieldContext& ctx, std::size_t exactly) {
+  if (exactly > 0) {
+    const std::string what = "an array of " + std::to_string(exactly) + " values";
+    if (!Expect(j.is_array() && j.size() == exactly, what.c_str(), j, ctx)) return false;
+  } else if (!Expect(j.is_array(), "an array", j, ctx)) {
+    return false;
+  }
   size = j.size();
+  return true;
+}
+
+bool IsDefaultNull(const json& j, const FieldContext& ctx) {
+  return j.is_null() && ctx.options && ctx.options->nullIsDefault;
+}
+
+bool ReadNamed(const json& j, FieldContext& ctx,
+               const std::function<bool(const std::string& name, const json& value)>& read) {
+  if (!Expect(j.is_object(), "an object of named values", j, ctx)) return false;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (ctx.options && ctx.options->allowComments && it.key().rfind("//", 0) == 0) continue;
+    if (!read(it.key(), it.value())) {
+      ctx.error = "." + Place(it.key(), ctx.error);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -210,13 +284,13 @@ const json& At(const json& j, std::size_t i) {
 }
 
 void PrefixElement(std::size_t i, FieldContext& ctx) {
-  ctx.error = fmt::format("[{}] {}", i, ctx.error);
+  ctx.error = Place(fmt::format("[{}]", i), ctx.error);
 }
 
 bool ReadStruct(const FieldTable& table, void* instance, const json& j, FieldContext& ctx) {
-  std::string saved;
   if (!table.ReadObject(instance, j, ctx)) {
-    ctx.error = "." + ctx.error;
+    // "expected an object" is about the value itself; a field's failure names the field.
+    if (j.is_object()) ctx.error = "." + ctx.error;
     return false;
   }
   return true;
@@ -229,6 +303,93 @@ bool ReadPath(const json& j, std::string& path, bool& isNull, FieldContext& ctx)
     return true;
   }
   return ReadString(j, path, ctx);
+}
+
+std::string Shortest(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return fmt::format("{}", static_cast<long long>(v));
+  const std::string asFloat = fmt::format("{}", static_cast<float>(v));
+  // A value that a float holds exactly prints as the float's shortest form.
+  return static_cast<double>(static_cast<float>(v)) == v ? asFloat : fmt::format("{}", v);
+}
+
+void Write(bool v, json& out) {
+  out = v;
+}
+void Write(int v, json& out) {
+  out = v;
+}
+void Write(long long v, json& out) {
+  out = v;
+}
+void Write(float v, json& out) {
+  // Through the shortest text, so that 0.4f shows as 0.4 and not as 0.4000000059604645.
+  out = std::strtod(fmt::format("{}", v).c_str(), nullptr);
+}
+void Write(double v, json& out) {
+  out = v;
+}
+void Write(const std::string& v, json& out) {
+  out = v;
+}
+void Write(const Vec2& v, json& out) {
+  out = json::array();
+  Write(v.x, out.emplace_back());
+  Write(v.y, out.emplace_back());
+}
+void Write(const Vec3& v, json& out) {
+  out = json::array();
+  Write(v.x, out.emplace_back());
+  Write(v.y, out.emplace_back());
+  Write(v.z, out.emplace_back());
+}
+void Write(const Vec4& v, json& out) {
+  out = json::array();
+  Write(v.x, out.emplace_back());
+  Write(v.y, out.emplace_back());
+  Write(v.z, out.emplace_back());
+  Write(v.w, out.emplace_back());
+}
+void Write(const Color& v, json& out) {
+  out = json::array();
+  Write(v.r, out.emplace_back());
+  Write(v.g, out.emplace_back());
+  Write(v.b, out.emplace_back());
+  Write(v.a, out.emplace_back());
+}
+void Write(const Quat& v, json& out) {
+  const Vec3 e = glm::degrees(glm::eulerAngles(v));
+  Write(Vec3(Tidy(e.x), Tidy(e.y), Tidy(e.z)), out);
+}
+void WriteEnum(int v, const std::vector<std::pair<std::string, int>>& names, json& out) {
+  for (const auto& [n, value] : names)
+    if (value == v) {
+      out = n;
+      return;
+    }
+  out = v;
+}
+void WriteNull(json& out) {
+  out = nullptr;
+}
+void WriteArray(std::size_t n, json& out) {
+  out = json::array();
+  for (std::size_t i = 0; i < n; ++i) out.push_back(nullptr);
+}
+json& Element(json& array, std::size_t i) {
+  return array[i];
+}
+void WriteObject(json& out) {
+  out = json::object();
+}
+json& Member(json& object, const std::string& name) {
+  return object[name];
+}
+std::string EnumType(const std::vector<std::pair<std::string, int>>& names) {
+  if (names.empty()) return "integer";
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + ("\"" + names[i].first + "\"");
+  return "one of " + list;
 }
 
 }  // namespace codec
