@@ -1,15 +1,24 @@
 #include "engine/physics/PhysicsSettings.h"
 
-#include <nlohmann/json.hpp>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/Layers.h"
+#include "engine/templates/DataFile.h"
 
 namespace cf {
-namespace {
 
-using json = nlohmann::json;
+template <>
+struct EnumNames<ContinuousMode> {
+  static const std::vector<std::pair<std::string, int>>& List() {
+    static const std::vector<std::pair<std::string, int>> names = {
+        {"Always", 0}, {"Never", 1}, {"Adaptive", 2}, {"Guarded", 3}};
+    return names;
+  }
+};
+
+namespace {
 
 constexpr const char* kConfigPath = "Configuration/Physics";
 
@@ -31,23 +40,24 @@ State& Get() {
   return s;
 }
 
-bool ReadFiniteFloat(const json& j, float& out) {
-  if (!j.is_number()) return false;
-  double d = j.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > 1e6) return false;
-  out = static_cast<float>(d);
-  return true;
-}
+// The file: the settings themselves, the layer names and the pairs of layers that never collide.
+struct PhysicsFile : PhysicsSettings {
+  std::array<std::string, 32> layers;  // "" for an unused layer
+  std::vector<std::array<std::string, 2>> ignoredCollisions;
 
-bool ReadIterations(const json& root, const char* key, int& out, std::string& error) {
-  auto it = root.find(key);
-  if (it == root.end()) return true;
-  if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 100) {
-    error = std::string(key) + ": expected an integer from 1 to 100";
-    return false;
+  static void Describe(Fields<PhysicsFile>& f) {
+    f.Inherit<PhysicsSettings>()
+        .Field("layers", &PhysicsFile::layers)
+        .Required()
+        .Field("ignoredCollisions", &PhysicsFile::ignoredCollisions);
   }
-  out = static_cast<int>(it->get<long long>());
-  return true;
+};
+
+// The layer numbered `name`, or -1.
+int LayerNumber(const std::array<std::string, 32>& names, const std::string& name) {
+  for (int l = 0; l < 32 && !name.empty(); ++l)
+    if (names[static_cast<std::size_t>(l)] == name) return l;
+  return -1;
 }
 
 }  // namespace
@@ -94,132 +104,61 @@ void PhysicsSettings::Defaults(PhysicsSettings& out, std::array<std::string, 32>
   for (const FixedLayer& f : kFixedLayers) names[static_cast<std::size_t>(f.number)] = f.name;
 }
 
+void PhysicsSettings::Describe(Fields<PhysicsSettings>& f) {
+  f.Field("gravity", &PhysicsSettings::gravity)
+      .Check<Vec2>(
+          [](const Vec2& g) {
+            return std::fabs(g.x) <= 1e6f && std::fabs(g.y) <= 1e6f ? std::string()
+                                                                    : std::string("expected values within 1000000");
+          },
+          "within 1000000")
+      .Field("velocityIterations", &PhysicsSettings::velocityIterations)
+      .Range(1, 100)
+      .Field("positionIterations", &PhysicsSettings::positionIterations)
+      .Range(1, 100)
+      .Field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers)
+      .Field("continuous", &PhysicsSettings::continuous)
+      .Field("continuousThreshold", &PhysicsSettings::continuousThreshold)
+      .Range(0.0f, 1e6f);
+}
+
 bool PhysicsSettings::Parse(const std::string& text, PhysicsSettings& out, std::array<std::string, 32>& names,
                             std::string& error) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const std::exception& e) {
-    error = std::string("malformed JSON: ") + e.what();
-    return false;
-  }
-  if (!root.is_object()) {
-    error = "expected an object at the top";
-    return false;
-  }
-  PhysicsSettings s;
-  std::array<std::string, 32> n;
-  for (auto it = root.begin(); it != root.end(); ++it) {
-    const std::string& k = it.key();
-    if (k.rfind("//", 0) == 0) continue;
-    static const char* known[] = {"gravity",
-                                  "velocityIterations",
-                                  "positionIterations",
-                                  "queriesHitTriggers",
-                                  "continuous",
-                                  "continuousThreshold",
-                                  "layers",
-                                  "ignoredCollisions"};
-    bool ok = false;
-    for (const char* kk : known) ok = ok || k == kk;
-    if (!ok) {
-      error = k + ": unknown key";
-      return false;
-    }
-  }
-
-  if (auto it = root.find("gravity"); it != root.end()) {
-    if (!it->is_array() || it->size() != 2 || !ReadFiniteFloat((*it)[0], s.gravity.x) ||
-        !ReadFiniteFloat((*it)[1], s.gravity.y)) {
-      error = "gravity: expected [x, y] with finite numbers";
-      return false;
-    }
-  }
-  if (!ReadIterations(root, "velocityIterations", s.velocityIterations, error)) return false;
-  if (!ReadIterations(root, "positionIterations", s.positionIterations, error)) return false;
-  if (auto it = root.find("queriesHitTriggers"); it != root.end()) {
-    if (!it->is_boolean()) {
-      error = "queriesHitTriggers: expected true or false";
-      return false;
-    }
-    s.queriesHitTriggers = it->get<bool>();
-  }
-  if (auto it = root.find("continuous"); it != root.end()) {
-    const std::string v = it->is_string() ? it->get<std::string>() : "";
-    if (v == "Always")
-      s.continuous = ContinuousMode::Always;
-    else if (v == "Never")
-      s.continuous = ContinuousMode::Never;
-    else if (v == "Adaptive")
-      s.continuous = ContinuousMode::Adaptive;
-    else if (v == "Guarded")
-      s.continuous = ContinuousMode::Guarded;
-    else {
-      error = "continuous: expected \"Always\", \"Never\", \"Adaptive\" or \"Guarded\"";
-      return false;
-    }
-  }
-  if (auto it = root.find("continuousThreshold"); it != root.end()) {
-    if (!ReadFiniteFloat(*it, s.continuousThreshold) || s.continuousThreshold < 0.0f) {
-      error = "continuousThreshold: expected a number of at least 0";
-      return false;
-    }
-  }
-
-  auto layers = root.find("layers");
-  if (layers == root.end() || !layers->is_array() || layers->size() != 32) {
-    error = "layers: expected an array of the 32 layer names (\"\" for an unused layer)";
-    return false;
-  }
+  const std::string file = std::string(kConfigPath) + ".json";
+  PhysicsFile f;
+  if (!ParseData(text, f, file, error)) return false;
   for (std::size_t i = 0; i < 32; ++i) {
-    const json& e = (*layers)[i];
-    if (!e.is_string()) {
-      error = "layers[" + std::to_string(i) + "]: expected a string";
+    if (f.layers[i].empty()) continue;
+    const int first = LayerNumber(f.layers, f.layers[i]);
+    if (first != static_cast<int>(i)) {
+      error = DataError(file, "layers[" + std::to_string(i) + "]",
+                        "\"" + f.layers[i] + "\" is already layer " + std::to_string(first));
       return false;
     }
-    n[i] = e.get<std::string>();
-    if (n[i].empty()) continue;
-    for (std::size_t j = 0; j < i; ++j)
-      if (n[j] == n[i]) {
-        error = "layers[" + std::to_string(i) + "]: \"" + n[i] + "\" is already layer " + std::to_string(j);
-        return false;
-      }
   }
-  for (const FixedLayer& f : kFixedLayers)
-    if (n[static_cast<std::size_t>(f.number)] != f.name) {
-      error = "layers[" + std::to_string(f.number) + "]: must be \"" + f.name + "\"";
+  for (const FixedLayer& fixed : kFixedLayers)
+    if (f.layers[static_cast<std::size_t>(fixed.number)] != fixed.name) {
+      error = DataError(file, "layers[" + std::to_string(fixed.number) + "]",
+                        std::string("must be \"") + fixed.name + "\"");
       return false;
     }
-
-  if (auto it = root.find("ignoredCollisions"); it != root.end()) {
-    if (!it->is_array()) {
-      error = "ignoredCollisions: expected an array of [layer, layer] pairs";
-      return false;
-    }
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      const json& p = (*it)[i];
-      const std::string where = "ignoredCollisions[" + std::to_string(i) + "]";
-      if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
-        error = where + ": expected [\"LayerA\", \"LayerB\"]";
+  PhysicsSettings s = f;
+  for (std::size_t i = 0; i < f.ignoredCollisions.size(); ++i) {
+    int ab[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::string& name = f.ignoredCollisions[i][k];
+      ab[k] = LayerNumber(f.layers, name);
+      if (ab[k] < 0) {
+        error = DataError(file, "ignoredCollisions[" + std::to_string(i) + "][" + std::to_string(k) + "]",
+                          "no layer is named \"" + name + "\"");
         return false;
       }
-      int ab[2];
-      for (int k = 0; k < 2; ++k) {
-        const std::string name = p[static_cast<std::size_t>(k)].get<std::string>();
-        ab[k] = -1;
-        for (int l = 0; l < 32 && !name.empty(); ++l)
-          if (n[static_cast<std::size_t>(l)] == name) ab[k] = l;
-        if (ab[k] < 0) {
-          error = where + ": no layer is named \"" + name + "\"";
-          return false;
-        }
-      }
-      s.collidesWith[static_cast<std::size_t>(ab[0])] &= ~(1u << ab[1]);
-      s.collidesWith[static_cast<std::size_t>(ab[1])] &= ~(1u << ab[0]);
     }
+    s.collidesWith[static_cast<std::size_t>(ab[0])] &= ~(1u << ab[1]);
+    s.collidesWith[static_cast<std::size_t>(ab[1])] &= ~(1u << ab[0]);
   }
   out = s;
-  names = n;
+  names = f.layers;
   return true;
 }
 
@@ -239,8 +178,7 @@ void PhysicsSettings::Reload() {
     Log::Error("Physics settings: " + error + "; using the built-in layers");
     Defaults(s, names);
   } else if (!Parse(text, s, names, error)) {
-    Log::Error(std::string("Physics settings: ") + kConfigPath + ".json: " + error +
-               "; using the built-in layers");
+    Log::Error("Physics settings: " + error + "; using the built-in layers");
     Defaults(s, names);
   }
   Apply(s, names);

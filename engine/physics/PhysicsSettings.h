@@ -11,6 +11,9 @@
 
 namespace cf {
 
+template <class T>
+class Fields;
+
 // When the solver sweeps moving bodies against walls between steps.
 enum class ContinuousMode {
   Always = 0,    // every step (Box2D's default)
@@ -44,7 +47,10 @@ struct PhysicsSettings {
   // file logs an error naming the fault and leaves the built-in defaults: the four layer numbers
   // the game relies on, and every layer colliding with every other.
   static void Reload();
-  // Parses settings text; false with `error` set on the first fault (nothing is applied then).
+  // The file's settings keys (the layer names and "ignoredCollisions" are read beside them).
+  static void Describe(Fields<PhysicsSettings>& f);
+  // Parses settings text; false with `error` set on the first fault ("Configuration/Physics.json:
+  // <place>: <what>"; nothing is applied then).
   static bool Parse(const std::string& text, PhysicsSettings& out, std::array<std::string, 32>& names,
                     std::string& error);
   static void Apply(const PhysicsSettings& settings, const std::array<std::string, 32>& names);

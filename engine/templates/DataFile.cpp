@@ -13,7 +13,8 @@ ReadOptions DataFileOptions() {
 }
 
 std::string DataError(const std::string& file, const std::string& place, const std::string& what) {
-  return file + ": " + (place.empty() ? "" : place + ": ") + what;
+  std::string out = file.empty() ? "" : file + ": ";
+  return out + (place.empty() ? "" : place + ": ") + what;
 }
 
 bool ReadDataObject(const FieldTable& table, void* instance, const nlohmann::json& j, const std::string& file,
@@ -25,7 +26,7 @@ bool ReadDataObject(const FieldTable& table, void* instance, const nlohmann::jso
     return false;
   }
   if (table.ReadObject(instance, j, ctx)) return true;
-  error = file + ": " + ctx.error;
+  error = DataError(file, "", ctx.error);
   return false;
 }
 

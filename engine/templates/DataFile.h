@@ -3,7 +3,7 @@
 // same reader, so that defaults live in one place (the type's own member initialisers) and every
 // error reads the same way:
 //
-//   "<file>: <place>: <what>"     e.g. "Configuration/Physics.json: layers[3]: expected a text, got a number 3"
+//   "<file>: <place>: <what>"     e.g. "Configuration/Physics.json: layers[3]: expected a string, got a number 3"
 //
 // the place being the path of the value inside the file ("positionIterations", "cups[1].cup",
 // "states[0].clip.length"). A read that fails takes nothing: the destination keeps what it had.
@@ -27,6 +27,8 @@ namespace cf {
 // What data files allow: comments. Everything else is strict.
 ReadOptions DataFileOptions();
 
+// "<file>: <place>: <what>"; an empty file or place is left out (text handed over by a caller
+// that names it itself).
 std::string DataError(const std::string& file, const std::string& place, const std::string& what);
 
 // The untyped forms behind ReadData and ParseData: `instance` is read in place (callers that
