@@ -4,23 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/templates/DataFile.h"
+
 namespace cf {
-namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& where, const char* expected, const json& v) {
-  throw std::runtime_error(where + ": expected " + expected + ", got " + v.dump());
+void LevelConfig::Describe(Fields<LevelConfig>& f) {
+  f.Field("lasso", &LevelConfig::lasso).Field("borders", &LevelConfig::borders);
 }
 
-// A null stands for a missing key, as a serialiser that writes nulls for empty fields means it.
-std::string ReadName(const json& v, const std::string& where) {
-  if (v.is_null()) return {};
-  if (!v.is_string()) Fail(where, "a string", v);
-  return v.get<std::string>();
+void LevelsConfig::Describe(Fields<LevelsConfig>& f) {
+  f.Field("levels", &LevelsConfig::levels);
 }
-
-}  // namespace
 
 std::string LevelsConfig::ToJson() const {
   json levelsJson = json::array();
@@ -29,25 +25,13 @@ std::string LevelsConfig::ToJson() const {
 }
 
 LevelsConfig LevelsConfig::FromJson(const std::string& text) {
-  const json root = json::parse(text);  // throws on malformed text
-  if (!root.is_object()) Fail("LevelsConfig", "an object", root);
+  // A null stands for a missing key, as a serialiser that writes nulls for empty fields means it.
+  ReadOptions options;
+  options.ignoreUnknown = true;
+  options.nullIsDefault = true;
   LevelsConfig config;
-  auto levels = root.find("levels");
-  if (levels == root.end() || levels->is_null()) return config;
-  if (!levels->is_array()) Fail("levels", "an array", *levels);
-  for (std::size_t i = 0; i < levels->size(); ++i) {
-    const json& entry = (*levels)[i];
-    const std::string where = "levels[" + std::to_string(i) + "]";
-    if (!entry.is_object()) Fail(where, "an object", entry);
-    LevelConfig level;
-    if (auto l = entry.find("lasso"); l != entry.end()) level.lasso = ReadName(*l, where + ".lasso");
-    if (auto b = entry.find("borders"); b != entry.end() && !b->is_null()) {
-      if (!b->is_array()) Fail(where + ".borders", "an array", *b);
-      for (std::size_t k = 0; k < b->size(); ++k)
-        level.borders.push_back(ReadName((*b)[k], where + ".borders[" + std::to_string(k) + "]"));
-    }
-    config.levels.push_back(std::move(level));
-  }
+  std::string error;
+  if (!ParseData(text, config, "", error, options)) throw std::runtime_error(error);
   return config;
 }
 

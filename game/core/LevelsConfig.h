@@ -8,17 +8,25 @@
 
 namespace cf {
 
+template <class T>
+class Fields;
+
 struct LevelConfig {
   std::string lasso;                 // lasso chunk template name; empty for none
   std::vector<std::string> borders;  // border chunk template names, top to bottom
+
+  static void Describe(Fields<LevelConfig>& f);
 };
 
 struct LevelsConfig {
   std::vector<LevelConfig> levels;  // index = level index
 
+  static void Describe(Fields<LevelsConfig>& f);
   static const char* JsonTypeName() { return "LevelsConfig"; }
   std::string ToJson() const;
-  // Throws std::exception on malformed JSON or a value of the wrong type; missing keys stay empty.
+  // Throws std::exception on malformed JSON or a value of the wrong type, the message naming the
+  // place ("levels[2].borders[0]: expected a string, got a number 3"). Missing keys and nulls stay
+  // empty; unknown keys are skipped (lists written for a newer game).
   static LevelsConfig FromJson(const std::string& text);
 };
 
