@@ -1,10 +1,8 @@
 #include "game/core/FinishCupsManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
-#include "engine/templates/Fields.h"
+#include "engine/templates/DataFile.h"
 #include "game/core/PluvioGameConfig.h"
 
 namespace cf {
@@ -13,31 +11,36 @@ void FinishCupsManager::Describe(Fields<FinishCupsManager>& f) {
   f.Field("fallbackCup", &FinishCupsManager::fallbackCup);
 }
 
+namespace {
+
+// One cup of a set: the path of its template.
+struct CupEntry {
+  std::string cup;
+  static void Describe(Fields<CupEntry>& f) {
+    f.Field("cup", &CupEntry::cup)
+        .Required()
+        .Check<std::string>(
+            [](const std::string& path) {
+              return !path.empty() && Resources::IsSafePath(path) ? std::string()
+                                                                  : "must be a template path, got \"" + path + "\"";
+            },
+            "a template path");
+  }
+};
+
+struct CupSet {
+  std::vector<CupEntry> cups;
+  static void Describe(Fields<CupSet>& f) { f.Field("cups", &CupSet::cups).Required().NotEmpty<std::vector<CupEntry>>(); }
+};
+
+}  // namespace
+
 bool FinishCupsManager::ParseCupSet(const std::string& text, const std::string& file,
                                     std::vector<TemplateRef>& cups, std::string& error) {
   cups.clear();
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = file + ": not valid JSON";
-    return false;
-  }
-  const auto it = j.is_object() ? j.find("cups") : j.end();
-  if (it == j.end() || !it->is_array() || it->empty()) {
-    error = file + ": \"cups\" must be a non-empty array";
-    return false;
-  }
-  std::vector<TemplateRef> read;
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    const nlohmann::json& entry = (*it)[i];
-    const auto cup = entry.is_object() ? entry.find("cup") : entry.end();
-    if (cup == entry.end() || !cup->is_string() || cup->get<std::string>().empty() ||
-        !Resources::IsSafePath(cup->get<std::string>())) {
-      error = file + ": cups[" + std::to_string(i) + "].cup must be a template path";
-      return false;
-    }
-    read.emplace_back(cup->get<std::string>());
-  }
-  cups = std::move(read);
+  CupSet set;
+  if (!ParseData(text, set, file, error)) return false;
+  for (const CupEntry& e : set.cups) cups.emplace_back(e.cup);
   return true;
 }
 
@@ -45,7 +48,7 @@ bool FinishCupsManager::LoadCupSet(const std::string& path, std::vector<Template
                                    std::string& error) {
   cups.clear();
   std::string text;
-  if (!Resources::ReadText(path, ".json", text, error)) return false;
+  if (!ReadDataText(path, text, error)) return false;
   return ParseCupSet(text, path + ".json", cups, error);
 }
 

@@ -325,11 +325,12 @@ TEST(FinishCupsManagerTest, CupSetsAreCheckedWhenRead) {
     const char* text;
     const char* message;
   };
-  const Case cases[] = {{"{", "not valid JSON"},
-                        {R"({"cups": []})", "\"cups\" must be a non-empty array"},
-                        {R"({"cups": [{"cup": 3}]})", "cups[0].cup must be a template path"},
+  const Case cases[] = {{"{", "Configuration/Cups.json: malformed JSON"},
+                        {R"({"cups": []})", "Configuration/Cups.json: cups: must not be empty"},
+                        {R"({})", "Configuration/Cups.json: cups: missing"},
+                        {R"({"cups": [{"cup": 3}]})", "cups[0].cup: expected a string, got a number 3"},
                         {R"({"cups": [{"cup": "Templates/Cups/Cup"}, {"cup": "../secret"}]})",
-                         "cups[1].cup must be a template path"}};
+                         "cups[1].cup: must be a template path, got \"../secret\""}};
   for (const Case& c : cases) {
     cups.assign(1, TemplateRef("x"));
     EXPECT_FALSE(FinishCupsManager::ParseCupSet(c.text, "Configuration/Cups.json", cups, error)) << c.text;
