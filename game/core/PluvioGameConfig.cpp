@@ -3,111 +3,96 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/templates/DataFile.h"
 #include "kit/Pluvio.h"
 
 namespace cf {
 namespace {
 
-void WrongType(const char* key, const char* expected, const nlohmann::json& v) {
-  Log::Error(std::string("Remote game settings: \"") + key + "\" should be " + expected + ", got " +
-             v.dump() + "; keeping the default");
+// Normally a JSON text inside a string; an object written in place means the same.
+bool ReadJsonText(const nlohmann::json& j, std::string& out, FieldContext& ctx) {
+  if (j.is_string()) {
+    out = j.get<std::string>();
+    return true;
+  }
+  if (j.is_object()) {
+    out = j.dump();
+    return true;
+  }
+  ctx.Fail("expected a JSON text, got " + codec::Describe(j));
+  return false;
 }
 
-void Take(const nlohmann::json& s, const char* key, int& out) {
-  auto it = s.find(key);
-  if (it == s.end() || it->is_null()) return;
-  if (it->is_number_integer()) {
-    const long long v = it->get<long long>();
-    if (v >= -2147483647LL - 1 && v <= 2147483647LL) {
-      out = static_cast<int>(v);
-      return;
-    }
-  } else if (it->is_number_float()) {
-    // Some remote-config editors write every number as a float; a whole number is still meant.
-    const double v = it->get<double>();
-    if (v == static_cast<double>(static_cast<long long>(v)) && v >= -2147483648.0 && v <= 2147483647.0) {
-      out = static_cast<int>(v);
-      return;
-    }
-  }
-  WrongType(key, "an integer", *it);
-}
-
-void Take(const nlohmann::json& s, const char* key, float& out) {
-  auto it = s.find(key);
-  if (it == s.end() || it->is_null()) return;
-  if (it->is_number()) {
-    out = it->get<float>();
-    return;
-  }
-  WrongType(key, "a number", *it);
-}
-
-void Take(const nlohmann::json& s, const char* key, std::string& out) {
-  auto it = s.find(key);
-  if (it == s.end() || it->is_null()) return;
-  if (it->is_string()) {
-    out = it->get<std::string>();
-    return;
-  }
-  WrongType(key, "a string", *it);
+std::string JsonTextType() {
+  return "JSON text (or an object)";
 }
 
 }  // namespace
 
+void PluvioGameConfig::Describe(Fields<PluvioGameConfig>& f) {
+  using C = PluvioGameConfig;
+  f.Custom(
+       "levelsConfig",
+       [](C& c, const nlohmann::json& j, FieldContext& ctx) {
+         std::string text;
+         if (!ReadJsonText(j, text, ctx)) return false;
+         c.levelsConfig = std::move(text);
+         return true;
+       },
+       &JsonTextType)
+      .Field("immediateTransferToSecondPart", &C::immediateTransferToSecondPart)
+      .Field("showRateUsAtLevelIndex", &C::showRateUsAtLevelIndex)
+      .Field("loseCupButtonDelaySeconds", &C::loseCupButtonDelaySeconds)
+      .Field("cupsFillingMetaEnable", &C::cupsFillingMetaEnable)
+      .Field("cupsUnlockProgression", &C::cupsUnlockProgression)
+      .Field("borderSnapToAnchorRadiusMultiplier", &C::borderSnapToAnchorRadiusMultiplier)
+      .Field("winScreenMaxDelay", &C::winScreenMaxDelay)
+      .Field("showSkipButtonAfterFailsAmount", &C::showSkipButtonAfterFailsAmount)
+      .Field("useFinishSpeedUp", &C::useFinishSpeedUp)
+      .Field("newCups", &C::newCups)
+      .Field("cancelBorderInRestrictedZone", &C::cancelBorderInRestrictedZone)
+      .Field("disabledLineCancelThreshold", &C::disabledLineCancelThreshold)
+      .Field("hapticCommonCooldown", &C::hapticCommonCooldown)
+      .Field("hapticFinishCooldown", &C::hapticFinishCooldown)
+      .Field("randomBallPriceBase", &C::randomBallPriceBase)
+      .Field("randomBallPriceAddition", &C::randomBallPriceAddition)
+      .Field("inLevelShopCoinsBallSequence", &C::inLevelShopCoinsBallSequence)
+      .Field("inLevelShopRewardedBallSequence", &C::inLevelShopRewardedBallSequence)
+      .Field("inLevelShopFirstLevelsIndexes", &C::inLevelShopFirstLevelsIndexes)
+      .Field("inLevelShopLevelInterval", &C::inLevelShopLevelInterval)
+      .Field("inLevelShopMinBallCost", &C::inLevelShopMinBallCost)
+      .Field("firstStarCoeff", &C::firstStarCoeff)
+      .Field("secondStarCoeff", &C::secondStarCoeff)
+      .Field("thirdStarCoeff", &C::thirdStarCoeff)
+      .Field("showNoAdsOptionFromLevelIndex", &C::showNoAdsOptionFromLevelIndex)
+      .Field("showShopOptionFromLevelIndex", &C::showShopOptionFromLevelIndex)
+      .Field("lassoStartPointEnabled", &C::lassoStartPointEnabled)
+      .Field("chestRoomEnabled", &C::chestRoomEnabled)
+      .Field("chestsKeyForcedLevels", &C::chestsKeyForcedLevels)
+      .Field("chestsAutoGiveKeyEachXLevel", &C::chestsAutoGiveKeyEachXLevel)
+      .Field("chestRoomBestPrizes", &C::chestRoomBestPrizes)
+      .Field("chestRoomStarsBestPrizeBase", &C::chestRoomStarsBestPrizeBase)
+      .Field("chestRoomStarsBestPrizeLevelRate", &C::chestRoomStarsBestPrizeLevelRate)
+      .Field("pluvioPromoEnabled", &C::pluvioPromoEnabled)
+      .Field("pluvioPromoIdleTimeSecond", &C::pluvioPromoIdleTimeSecond)
+      .Custom(
+          "pluvioAuthConfig",
+          [](C& c, const nlohmann::json& j, FieldContext& ctx) { return ReadJsonText(j, c.pluvioAuthConfig, ctx); },
+          &JsonTextType);
+}
+
 void PluvioGameConfig::Apply(const nlohmann::json& s) {
-  if (!s.is_object()) {
-    Log::Error("Remote game settings: expected an object, got " + s.dump() + "; keeping the defaults");
-    return;
-  }
-  if (auto it = s.find("levelsConfig"); it != s.end() && !it->is_null()) {
-    // Normally a JSON text inside a string; an object written in place means the same.
-    if (it->is_string())
-      levelsConfig = it->get<std::string>();
-    else if (it->is_object())
-      levelsConfig = it->dump();
-    else
-      WrongType("levelsConfig", "a JSON text", *it);
-  }
-  Take(s, "immediateTransferToSecondPart", immediateTransferToSecondPart);
-  Take(s, "showRateUsAtLevelIndex", showRateUsAtLevelIndex);
-  Take(s, "loseCupButtonDelaySeconds", loseCupButtonDelaySeconds);
-  Take(s, "cupsFillingMetaEnable", cupsFillingMetaEnable);
-  Take(s, "cupsUnlockProgression", cupsUnlockProgression);
-  Take(s, "borderSnapToAnchorRadiusMultiplier", borderSnapToAnchorRadiusMultiplier);
-  Take(s, "winScreenMaxDelay", winScreenMaxDelay);
-  Take(s, "showSkipButtonAfterFailsAmount", showSkipButtonAfterFailsAmount);
-  Take(s, "useFinishSpeedUp", useFinishSpeedUp);
-  Take(s, "newCups", newCups);
-  Take(s, "cancelBorderInRestrictedZone", cancelBorderInRestrictedZone);
-  Take(s, "disabledLineCancelThreshold", disabledLineCancelThreshold);
-  Take(s, "hapticCommonCooldown", hapticCommonCooldown);
-  Take(s, "hapticFinishCooldown", hapticFinishCooldown);
-  Take(s, "randomBallPriceBase", randomBallPriceBase);
-  Take(s, "randomBallPriceAddition", randomBallPriceAddition);
-  Take(s, "inLevelShopCoinsBallSequence", inLevelShopCoinsBallSequence);
-  Take(s, "inLevelShopRewardedBallSequence", inLevelShopRewardedBallSequence);
-  Take(s, "inLevelShopFirstLevelsIndexes", inLevelShopFirstLevelsIndexes);
-  Take(s, "inLevelShopLevelInterval", inLevelShopLevelInterval);
-  Take(s, "inLevelShopMinBallCost", inLevelShopMinBallCost);
-  Take(s, "firstStarCoeff", firstStarCoeff);
-  Take(s, "secondStarCoeff", secondStarCoeff);
-  Take(s, "thirdStarCoeff", thirdStarCoeff);
-  Take(s, "showNoAdsOptionFromLevelIndex", showNoAdsOptionFromLevelIndex);
-  Take(s, "showShopOptionFromLevelIndex", showShopOptionFromLevelIndex);
-  Take(s, "lassoStartPointEnabled", lassoStartPointEnabled);
-  Take(s, "chestRoomEnabled", chestRoomEnabled);
-  Take(s, "chestsKeyForcedLevels", chestsKeyForcedLevels);
-  Take(s, "chestsAutoGiveKeyEachXLevel", chestsAutoGiveKeyEachXLevel);
-  Take(s, "chestRoomBestPrizes", chestRoomBestPrizes);
-  Take(s, "chestRoomStarsBestPrizeBase", chestRoomStarsBestPrizeBase);
-  Take(s, "chestRoomStarsBestPrizeLevelRate", chestRoomStarsBestPrizeLevelRate);
-  Take(s, "pluvioPromoEnabled", pluvioPromoEnabled);
-  Take(s, "pluvioPromoIdleTimeSecond", pluvioPromoIdleTimeSecond);
-  if (auto it = s.find("pluvioAuthConfig"); it != s.end() && it->is_object())
-    pluvioAuthConfig = it->dump();
-  else
-    Take(s, "pluvioAuthConfig", pluvioAuthConfig);
+  // Remote settings may come from a newer game (unknown keys) or an editor that writes nulls for
+  // empty values; one bad value must not cost the others.
+  ReadOptions options;
+  options.ignoreUnknown = true;
+  options.nullIsDefault = true;
+  options.report = [](const std::string& fault) {
+    Log::Error("Remote game settings: " + fault + "; keeping the default");
+  };
+  std::string error;
+  if (!ReadData(s, *this, "", error, options))
+    Log::Error("Remote game settings: " + error + "; keeping the defaults");
 }
 
 const PluvioGameConfig& PluvioGameConfig::Current() {

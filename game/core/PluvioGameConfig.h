@@ -10,6 +10,9 @@
 
 namespace cf {
 
+template <class T>
+class Fields;
+
 struct PluvioGameConfig {
   std::optional<std::string> levelsConfig;  // JSON of the level list; none until the kit has one
   int immediateTransferToSecondPart = 0;
@@ -58,8 +61,9 @@ struct PluvioGameConfig {
   bool IsChestRoomEnabled() const { return chestRoomEnabled == 1; }
   bool InAppPurchasesEnabled() const { return true; }
 
+  static void Describe(Fields<PluvioGameConfig>& f);
   // Takes every known key of a "game_settings" object. A value of the wrong type is logged with its
-  // key and the field keeps what it had; unknown keys are ignored (newer remote settings).
+  // key and the field keeps what it had; unknown keys and nulls are ignored (newer remote settings).
   void Apply(const nlohmann::json& gameSettings);
 
   // The settings the publisher kit holds now (its "game_settings" object over the defaults).
