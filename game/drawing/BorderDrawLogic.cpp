@@ -1,5 +1,7 @@
 #include "game/drawing/BorderDrawLogic.h"
 
+#include <cmath>
+#include <limits>
 #include <span>
 
 #include <nlohmann/json.hpp>
@@ -117,6 +119,37 @@ BorderObject* BorderDrawLogic::CreateBorder() {
   return border;
 }
 
+void BorderDrawLogic::BoundStroke() {
+  // The play area at z = 0: its corners through the camera (a tilted camera sees a trapezoid; the
+  // widest extent counts).
+  Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (float vx : {0.0f, 1.0f})
+    for (float vy : {0.0f, 1.0f}) {
+      const Vec3 s = _cam->ViewportToScreenPoint(Vec3(vx, vy, 0.0f));
+      const Vec2 w = ConvertToWorldPoint(Vec2(s.x, s.y));
+      lo = glm::min(lo, w);
+      hi = glm::max(hi, w);
+    }
+  const Vec2 size = hi - lo;
+  _maxStrokeLength = math::IsFinite(size) ? 2.0f * (size.x + size.y) : 0.0f;
+  _maxStrokeLength = math::Clamp(_maxStrokeLength, 4.0f * _minDistBetweenBorders, kMaxStrokeLength);
+  // The spaced points, the rounding points of both ends and an anchor at each end.
+  _maxStrokePoints = static_cast<int>(std::ceil(_maxStrokeLength / _minDistBetweenBorders)) + 2 +
+                     2 * BorderObject::_roundedPointsAmount + 2;
+}
+
+bool BorderDrawLogic::StrokeFull(const BorderObject& border, float step) const {
+  return border.GetPointsAmount() + 1 >= _maxStrokePoints || border.Length() + step > _maxStrokeLength;
+}
+
+bool BorderDrawLogic::InPlayArea(Vec2 point) {
+  if (!HasCamera()) return true;
+  const Vec3 v = _cam->WorldToViewportPoint(Vec3(point, 0.0f));
+  const ScreenRect r = _cam->PixelRect();
+  const float mx = r.width > 0.0f ? 1.0f / r.width : 0.0f, my = r.height > 0.0f ? 1.0f / r.height : 0.0f;
+  return v.x >= -mx && v.x <= 1.0f + mx && v.y >= -my && v.y <= 1.0f + my;
+}
+
 void BorderDrawLogic::OnPointerDown(const PointerEventData& e) {
   if (!_layersResolved) ResolveLayers();
   if (!HasCamera()) {
@@ -133,6 +166,8 @@ void BorderDrawLogic::OnPointerDown(const PointerEventData& e) {
     _isDrawing = false;
     return;
   }
+  BoundStroke();
+  _currentBorder->ReservePoints(_maxStrokePoints);
   ProcessPoint(p, true);
   if (_currentBorder->IsInitialized()) LightPulse();
 }
@@ -152,6 +187,11 @@ void BorderDrawLogic::OnDrag(const PointerEventData& e) {
   const float step = _minDistBetweenBorders;
   Vec2 q = border->GetLastPoint();
   while (glm::length(p - q) > step) {
+    if (StrokeFull(*border, step)) {
+      // As long as the play area's outline: the line ends as if it had reached an anchor.
+      FinishDraw();
+      return;
+    }
     const Vec2 delta = p - q;
     const float dist = glm::length(delta);
     const Vec2 dir = dist > 0.00001f ? delta / dist : Vec2(0.0f);
@@ -165,9 +205,16 @@ void BorderDrawLogic::OnDrag(const PointerEventData& e) {
       FinishDraw();
       return;
     }
+    border->ClearTip();
     border->SetDisablePoint(p);
     return;
   }
+  // The rest of the way to the finger, shorter than a point's spacing, is drawn but not yet
+  // solid: the tube reaches the finger, the collision band waits for the next point.
+  if (border->GetPointsAmount() > 0 && InPlayArea(p) && CheckDirectionAllowed(q, p))
+    border->SetTip(p);
+  else
+    border->ClearTip();
 }
 
 void BorderDrawLogic::OnPointerUp() {
@@ -208,6 +255,7 @@ void BorderDrawLogic::ClearBorder() {
 BorderDrawLogic::ProcessPointResult BorderDrawLogic::ProcessPoint(Vec2 point, bool firstPoint) {
   BorderObject* border = _currentBorder.Get();
   if (!border) return ProcessPointResult::Restricted;
+  if (!InPlayArea(point)) return ProcessPointResult::Restricted;
   if (firstPoint) {
     if (CheckActiveMechanics(point)) return ProcessPointResult::AnotherInteractiveObject;
     if (!CheckPointAllowed(point)) return ProcessPointResult::Restricted;

@@ -86,18 +86,59 @@ void BorderObject::Init(Vec2 touchDownPos) {
 }
 
 void BorderObject::AddPoint(Vec2 point) {
+  // Every point before this one stays as it was, so the tube and the band only grow at the end
+  // (the start's rounding points go in at the second point, which rebuilds from the first).
+  std::size_t unchanged = _edgePoints.size();
+  if (!_edgePoints.empty()) _length += glm::length(point - _edgePoints.back());
   _edgePoints.push_back(point);
+  _tip.reset();
   if (_edgePoints.size() == 1) {
     UpdateDrawLine(point);
     if (ParticleSystem* tip = _currentParticleSystem.Get()) tip->Play();
     return;
   }
-  if (_edgePoints.size() == 2) InsertRoundingPoints(_edgePoints[0], _edgePoints[1], 1, false);
+  if (_edgePoints.size() == 2) {
+    InsertRoundingPoints(_edgePoints[0], _edgePoints[1], 1, false);
+    unchanged = 1;
+  }
   _isFirstDisablePoint = false;
   UpdateDrawLine(point);
-  if (VolumeLineRenderer* v = volumeRenderer.Get()) v->UpdateMesh(_edgePoints, _roundedPointsAmount, 2);
-  CreatePolyColliderFromEdgePoints();
+  RedrawDrawingLine(unchanged);
+  CreatePolyColliderFromEdgePoints(unchanged);
   ClearDisablePoints();
+}
+
+void BorderObject::ReservePoints(int count) {
+  if (count > 0) _edgePoints.reserve(static_cast<std::size_t>(count));
+}
+
+void BorderObject::SetTip(Vec2 finger) {
+  if (_edgePoints.empty() || !math::IsFinite(finger)) return;
+  _tip = finger;
+  UpdateDrawLine(finger);
+  RedrawDrawingLine(_edgePoints.size());
+}
+
+void BorderObject::ClearTip() {
+  if (!_tip) return;
+  _tip.reset();
+  if (!_edgePoints.empty()) UpdateDrawLine(_edgePoints.back());
+  RedrawDrawingLine(_edgePoints.size());
+}
+
+void BorderObject::RedrawDrawingLine(std::size_t unchangedPoints) {
+  VolumeLineRenderer* v = volumeRenderer.Get();
+  if (!v) return;
+  if (_tip)
+    v->UpdateMesh(_edgePoints, *_tip, _roundedPointsAmount, 2, unchangedPoints);
+  else
+    v->UpdateMesh(_edgePoints, _roundedPointsAmount, 2, unchangedPoints);
+}
+
+void BorderObject::RecomputeLength() {
+  _length = 0.0f;
+  for (std::size_t i = 1; i < _edgePoints.size(); ++i)
+    _length += glm::length(_edgePoints[i] - _edgePoints[i - 1]);
 }
 
 // Inserts the 4 rounding points at `insertAt`: from + (toward - from) x a x i for i = 1..4 (or
@@ -154,15 +195,9 @@ float BorderObject::EvalDisabledLineDist() const {
   return glm::length((*_disabledPoints)[1] - (*_disabledPoints)[0]);
 }
 
-float BorderObject::Length() const {
-  float total = 0.0f;
-  for (std::size_t i = 1; i < _edgePoints.size(); ++i)
-    total += glm::length(_edgePoints[i] - _edgePoints[i - 1]);
-  return total;
-}
-
 void BorderObject::FinalizeBorder() {
   ClearDisablePoints();
+  _tip.reset();
   if (ParticleSystem* tip = _currentParticleSystem.Get()) {
     tip->Stop();
     Destroy(tip->GetObject(), kEffectLinger);
@@ -172,6 +207,8 @@ void BorderObject::FinalizeBorder() {
   if (n >= 2)
     InsertRoundingPoints(_edgePoints[static_cast<std::size_t>(n - 1)],
                          _edgePoints[static_cast<std::size_t>(n - 2)], n - 1, true);
+  // The end's rounding points go in before the last point: the ones ahead of it are as drawn.
+  const std::size_t unchanged = n >= 1 ? static_cast<std::size_t>(n - 1) : 0;
 
   Anchor* start = _startAnchor.Get();
   Anchor* end = _endAnchor.Get();
@@ -179,15 +216,17 @@ void BorderObject::FinalizeBorder() {
   if (start && end) {
     start->SetUsedWithoutJoint();
     end->SetUsedWithoutJoint();
-    if (line) line->UpdateMesh(_edgePoints, _roundedPointsAmount, _roundedPointsAmount);
+    if (line) line->UpdateMesh(_edgePoints, _roundedPointsAmount, _roundedPointsAmount, unchanged);
     return;
   }
   if (Body2D* body = rb.Get()) {
+    // Summed over the final points, to the last bit as a line has always weighed.
+    RecomputeLength();
     body->SetBodyType(BodyType2D::Dynamic);
     body->SetMass(std::max(kMassPerLength * Length(), 1e-3f));
   }
   if (Anchor* hang = start ? start : end) Joint(hang);
-  if (line) line->UpdateMesh(_edgePoints, _roundedPointsAmount, _roundedPointsAmount);
+  if (line) line->UpdateMesh(_edgePoints, _roundedPointsAmount, _roundedPointsAmount, unchanged);
   // A line hanging by its end is kept anchored end first, so cuts always take its far part.
   if (!start && end) std::reverse(_edgePoints.begin(), _edgePoints.end());
 }
@@ -196,32 +235,41 @@ void BorderObject::Joint(Anchor* anchor) {
   if (anchor) anchor->SetupJoint(rb.Get());
 }
 
-void BorderObject::CreatePolyCollider(std::span<const Vec2> points) {
+void BorderObject::CreatePolyCollider(std::span<const Vec2> points, std::size_t unchangedPoints) {
   if (!polyCollider) return;
   const std::size_t n = points.size();
   if (n < 2) {
     RemovePolyCollider();
+    _outlineBuiltPoints = 0;
     return;
   }
-  _outline.resize(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
+  // Side vertex i stands on point i, across the direction to point i + 1 (the last point: from
+  // its predecessor), so it is as last built while both points are and i was not the last then.
+  const std::size_t keep = std::min({unchangedPoints, _outlineBuiltPoints, n});
+  const std::size_t firstVertex = keep > 0 ? keep - 1 : 0;
+  _outlineLeft.resize(n);
+  _outlineRight.resize(n);
+  for (std::size_t i = firstVertex; i < n; ++i) {
     const Vec2 dir = i + 1 < n ? points[i + 1] - points[i] : points[i] - points[i - 1];
     const float len = glm::length(dir);
     const Vec2 u = len > 0.00001f ? dir / len : Vec2(0.0f);
     const Vec2 left(-u.y, u.x), right(u.y, -u.x);
-    _outline[i] = points[i] + left * radius;
-    _outline[2 * n - 1 - i] = points[i] + right * radius;
+    _outlineLeft[i] = points[i] + left * radius;
+    _outlineRight[i] = points[i] + right * radius;
   }
+  _outlineBuiltPoints = n;
   // Each run of the band is one collider; runs share the outline vertices of their joint point,
-  // so together they close without a seam. A run whose vertices did not change keeps its shapes.
+  // so together they close without a seam. Runs that end before the first changed vertex keep
+  // their shapes.
   const std::size_t segments = n - 1;
   const std::size_t runs = (segments + kSegmentsPerCollider - 1) / kSegmentsPerCollider;
-  for (std::size_t r = 0; r < runs; ++r) {
+  const std::size_t firstRun = firstVertex == 0 ? 0 : (firstVertex - 1) / kSegmentsPerCollider;
+  for (std::size_t r = firstRun; r < runs; ++r) {
     const std::size_t a = r * kSegmentsPerCollider;
     const std::size_t b = std::min(a + kSegmentsPerCollider, n - 1);
     _runOutline.clear();
-    for (std::size_t i = a; i <= b; ++i) _runOutline.push_back(_outline[i]);
-    for (std::size_t i = b + 1; i-- > a;) _runOutline.push_back(_outline[2 * n - 1 - i]);
+    for (std::size_t i = a; i <= b; ++i) _runOutline.push_back(_outlineLeft[i]);
+    for (std::size_t i = b + 1; i-- > a;) _runOutline.push_back(_outlineRight[i]);
     PolygonCollider2D* collider = BandCollider(r);
     if (!collider) return;
     if (collider->Points() != _runOutline) collider->SetPoints(_runOutline);
@@ -230,6 +278,16 @@ void BorderObject::CreatePolyCollider(std::span<const Vec2> points) {
   for (std::size_t r = runs; r < _bandColliders.size(); ++r)
     if (PolygonCollider2D* collider = _bandColliders[r].Get(); collider && collider->Enabled())
       collider->SetEnabled(false);
+}
+
+const std::vector<Vec2>& BorderObject::Outline() const {
+  const std::size_t n = _outlineBuiltPoints;
+  _outline.resize(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    _outline[i] = _outlineLeft[i];
+    _outline[2 * n - 1 - i] = _outlineRight[i];
+  }
+  return _outline;
 }
 
 PolygonCollider2D* BorderObject::BandCollider(std::size_t run) {
@@ -258,6 +316,7 @@ int BorderObject::ActiveColliderCount() const {
 }
 
 void BorderObject::RemovePolyCollider() {
+  _outlineBuiltPoints = 0;
   if (PolygonCollider2D* collider = polyCollider.Get()) collider->SetEnabled(false);
   for (const Ref<PolygonCollider2D>& c : _bandColliders)
     if (PolygonCollider2D* collider = c.Get()) collider->SetEnabled(false);
@@ -382,6 +441,7 @@ void BorderObject::CutWithoutEffect(int index) {
   const int count = GetPointsAmount();
   const int k = std::clamp(index, 0, count);
   _edgePoints.erase(_edgePoints.begin() + k, _edgePoints.end());
+  RecomputeLength();
   if (VolumeLineRenderer* v = volumeRenderer.Get()) {
     v->Clear();
     v->UpdateMesh(_edgePoints, 0, 0);
@@ -411,6 +471,7 @@ void BorderObject::SplitAt(int k) {
   clone->_isHalfCut = true;
   const std::size_t from = static_cast<std::size_t>(std::clamp(k, 0, GetPointsAmount()));
   clone->_edgePoints.assign(_edgePoints.begin() + static_cast<std::ptrdiff_t>(from), _edgePoints.end());
+  clone->RecomputeLength();
   clone->Init(_touchDownPos);
   if (ParticleSystem* tip = clone->_currentParticleSystem.Get())
     Destroy(tip->GetObject());  // nothing is drawn
@@ -431,6 +492,7 @@ void BorderObject::SplitAt(int k) {
   if (Anchor* start = _startAnchor.Get()) Joint(start);
   _endAnchor.Reset();
   _edgePoints.resize(from);
+  RecomputeLength();
   if (Body2D* body = rb.Get()) body->SetMass(std::max(kMassPerLength * Length(), 1e-3f));
   CreateDrawLine();
   CreatePolyColliderFromEdgePoints();

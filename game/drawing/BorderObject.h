@@ -60,6 +60,14 @@ class BorderObject : public Component {
   bool IsInitialized() const { return _initialized; }
 
   void AddPoint(Vec2 point);
+  // Room for this many points, so that drawing a line up to its bound allocates nothing.
+  void ReservePoints(int count);
+  // Draws the tube on to `finger` past the last point (the rest of the way the spacing has not
+  // placed a point on yet); the collision band still ends at the last point. Cleared by the next
+  // added point, a refused stretch, or ClearTip.
+  void SetTip(Vec2 finger);
+  void ClearTip();
+  bool HasTip() const { return _tip.has_value(); }
   Vec2 GetLastPoint() const;
   int GetPointsAmount() const { return static_cast<int>(_edgePoints.size()); }
   const std::vector<Vec2>& EdgePoints() const { return _edgePoints; }
@@ -94,10 +102,15 @@ class BorderObject : public Component {
 
   // Hangs this border's body on `anchor`.
   void Joint(Anchor* anchor);
-  void CreatePolyCollider(std::span<const Vec2> points);
-  void CreatePolyColliderFromEdgePoints() { CreatePolyCollider(_edgePoints); }
+  // Builds the band around `points`. The first `unchangedPoints` of them are those of the last
+  // build (0: none are): only the runs they do not fully fix are rebuilt, so a line that grows by
+  // one point costs the same however long it is.
+  void CreatePolyCollider(std::span<const Vec2> points, std::size_t unchangedPoints = 0);
+  void CreatePolyColliderFromEdgePoints(std::size_t unchangedPoints = 0) {
+    CreatePolyCollider(_edgePoints, unchangedPoints);
+  }
   // The whole band as last built: 2 x points vertices, left side forward, right side back.
-  const std::vector<Vec2>& Outline() const { return _outline; }
+  const std::vector<Vec2>& Outline() const;
   // Colliders that hold a part of the band now.
   int ActiveColliderCount() const;
   // Redraws the tube from the points with no rounding at either end.
@@ -109,11 +122,14 @@ class BorderObject : public Component {
   // sets it; it is the template this border came from).
   void SetSourceTemplate(const Template* t) { _sourceTemplate = t; }
 
-  // Total length of the polyline.
-  float Length() const;
+  // Total length of the polyline (kept as points are added, not summed again).
+  float Length() const { return _length; }
 
  private:
   void RemovePolyCollider();
+  void RecomputeLength();
+  // Redraws the tube while the line is being drawn (start rounded, end narrowing to the tip).
+  void RedrawDrawingLine(std::size_t unchangedPoints);
   PolygonCollider2D* BandCollider(std::size_t run);
   void InsertRoundingPoints(Vec2 from, Vec2 toward, int insertAt, bool countDown);
   void SplitAt(int k);
@@ -133,7 +149,12 @@ class BorderObject : public Component {
   bool _isHalfCut = false;
 
   const Template* _sourceTemplate = nullptr;
-  std::vector<Vec2> _outline;     // work list of the collision band
+  std::optional<Vec2> _tip;
+  float _length = 0.0f;
+  // The collision band's two sides as last built, point by point; _outline joins them on demand.
+  std::vector<Vec2> _outlineLeft, _outlineRight;
+  std::size_t _outlineBuiltPoints = 0;
+  mutable std::vector<Vec2> _outline;
   std::vector<Vec2> _runOutline;  // one run of it
   std::vector<Ref<PolygonCollider2D>> _bandColliders;
   std::vector<Vec2> _removedPoints;  // the part cut off, for the effect

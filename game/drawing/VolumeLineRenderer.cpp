@@ -77,8 +77,37 @@ void VolumeLineRenderer::EnsureSideTable() {
 }
 
 void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPointsAtStart,
-                                    int roundedPointsAtEnd) {
-  const int n = static_cast<int>(points.size());
+                                    int roundedPointsAtEnd, std::size_t unchangedPoints) {
+  if (points.size() < 2) return;
+  const std::size_t keep = TakePoints(points, nullptr, unchangedPoints);
+  Build(points.size(), keep, roundedPointsAtStart, roundedPointsAtEnd);
+  _builtEdgePoints = points.size();
+}
+
+void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, Vec2 tip, int roundedPointsAtStart,
+                                    int roundedPointsAtEnd, std::size_t unchangedPoints) {
+  if (points.size() + 1 < 2) return;
+  const std::size_t keep = TakePoints(points, &tip, unchangedPoints);
+  Build(points.size() + 1, keep, roundedPointsAtStart, roundedPointsAtEnd);
+  _builtEdgePoints = points.size();
+}
+
+std::size_t VolumeLineRenderer::TakePoints(std::span<const Vec2> points, const Vec2* tip,
+                                           std::size_t unchangedPoints) {
+  // Only caller points count as unchanged: a tip of the last build sits where a point now is.
+  std::size_t keep = std::min({unchangedPoints, _builtEdgePoints, points.size()});
+  if (_mesh == nullptr || _mesh->Version() != _builtVersion) keep = 0;
+  const std::size_t count = points.size() + (tip ? 1 : 0);
+  _tmpPoints.resize(count);
+  std::copy(points.begin() + static_cast<std::ptrdiff_t>(keep), points.end(),
+            _tmpPoints.begin() + static_cast<std::ptrdiff_t>(keep));
+  if (tip) _tmpPoints[points.size()] = *tip;
+  return keep;
+}
+
+void VolumeLineRenderer::Build(std::size_t count, std::size_t keep, int roundedPointsAtStart,
+                               int roundedPointsAtEnd) {
+  const int n = static_cast<int>(count);
   if (n < 2) return;
   EnsureMesh();
   EnsureSideTable();
@@ -88,17 +117,49 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
   const int re = roundedPointsAtEnd;
   const float big = radius;
   const std::size_t vertexCount = static_cast<std::size_t>(4 * s * (n - 1));
-  _tmpVertices.resize(vertexCount);
-  _tmpNormals.resize(vertexCount);
-  _tmpUV.resize(vertexCount);
-  _tmpTriangles.resize(static_cast<std::size_t>(6 * s * (n - 1)));
+  const std::size_t indexCount = static_cast<std::size_t>(6 * s * (n - 1));
 
-  const Vec2* p = points.data();
+  // Segment k reads points k - 2 .. k + 2 and, within the end's rounding, the point count: it is
+  // as last built when those points are, when it was and is outside both ends' rounding, and when
+  // nothing else about the tube changed.
+  int first = 0;
+  const bool same = rs == _builtRs && s == _builtSides && big == _builtRadius &&
+                    _mesh->Version() == _builtVersion &&
+                    _mesh->VertexCount() == static_cast<int>(4 * s * (static_cast<int>(_builtCount) - 1)) &&
+                    _builtCount >= 2;
+  if (same && keep > 0) {
+    const int n0 = static_cast<int>(_builtCount);
+    first = std::min({static_cast<int>(keep) - 2, n0 - _builtRe - 1, n - re - 1});
+    first = std::max(first, 0);
+    first = std::min(first, n - 1);
+  }
+
+  // A fresh build keeps nothing of the old mesh (blend shapes, colours and all); the cleared
+  // vectors keep their memory.
+  if (first == 0) _mesh->Clear();
+  std::vector<Vec3>& vertices = _mesh->EditVertices();
+  std::vector<Vec3>& normals = _mesh->EditNormals();
+  std::vector<Vec2>& uvs = _mesh->EditUV();
+  std::vector<std::uint32_t>& triangles = _mesh->EditTriangles(0);
+  vertices.resize(vertexCount);
+  normals.resize(vertexCount);
+  uvs.resize(vertexCount);
+  triangles.resize(indexCount);
+  _prefixLo.resize(static_cast<std::size_t>(n - 1));
+  _prefixHi.resize(static_cast<std::size_t>(n - 1));
+
+  const Vec2* p = _tmpPoints.data();
   Vec2 prevD(0.0f), prevM(0.0f), prevEndAxis(1.0f, 0.0f);
   Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   float u = 0.0f;
-  std::size_t vi = 0, ti = 0;
-  for (int k = 0; k < n - 1; ++k) {
+  if (first > 0) {
+    lo = _prefixLo[static_cast<std::size_t>(first - 1)];
+    hi = _prefixHi[static_cast<std::size_t>(first - 1)];
+    // u runs on from where the kept segments ended: the end of segment first - 1.
+    u = uvs[static_cast<std::size_t>(4 * s * (first - 1) + 2)].x;
+  }
+  std::size_t vi = static_cast<std::size_t>(4 * s * first), ti = static_cast<std::size_t>(6 * s * first);
+  for (int k = first; k < n - 1; ++k) {
     Vec2 d = p[k + 1] - p[k];
     if (glm::dot(d, d) < 1e-10f && k > 1) d = p[k] - p[k - 2];
     Vec2 m = d;
@@ -112,7 +173,7 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
     // their ring exactly and the tube has no gaps or overlaps at the bends. A segment's start ring
     // is usually the previous one's end ring: the trigonometry is done once per ring.
     Vec2 startAxis;
-    if (k > 0 && q == prevD && d == prevM) {
+    if (k > first && q == prevD && d == prevM) {
       startAxis = prevEndAxis;
     } else {
       startAxis = UnitAt(AngleOf(q) + 0.5f * SignedAngleOf(q, d));
@@ -141,21 +202,21 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
                   sb = _sideSin[static_cast<std::size_t>(j + 1)];
       const std::uint32_t base = static_cast<std::uint32_t>(vi);
       const Vec2 sa2 = startNormal * ca, sb2 = startNormal * cb, ea2 = endNormal * ca, eb2 = endNormal * cb;
-      _tmpVertices[vi + 0] = Vec3(a + sa2 * r0, r0 * sa);
-      _tmpVertices[vi + 1] = Vec3(a + sb2 * r0, r0 * sb);
-      _tmpVertices[vi + 2] = Vec3(b + ea2 * r1, r1 * sa);
-      _tmpVertices[vi + 3] = Vec3(b + eb2 * r1, r1 * sb);
+      vertices[vi + 0] = Vec3(a + sa2 * r0, r0 * sa);
+      vertices[vi + 1] = Vec3(a + sb2 * r0, r0 * sb);
+      vertices[vi + 2] = Vec3(b + ea2 * r1, r1 * sa);
+      vertices[vi + 3] = Vec3(b + eb2 * r1, r1 * sb);
       // The ring's own outward direction: the tube shades as a smooth cylinder, not as facets.
-      _tmpNormals[vi + 0] = Vec3(sa2, sa);
-      _tmpNormals[vi + 1] = Vec3(sb2, sb);
-      _tmpNormals[vi + 2] = Vec3(ea2, sa);
-      _tmpNormals[vi + 3] = Vec3(eb2, sb);
-      _tmpTriangles[ti + 0] = base;
-      _tmpTriangles[ti + 1] = base + 1;
-      _tmpTriangles[ti + 2] = base + 2;
-      _tmpTriangles[ti + 3] = base + 1;
-      _tmpTriangles[ti + 4] = base + 3;
-      _tmpTriangles[ti + 5] = base + 2;
+      normals[vi + 0] = Vec3(sa2, sa);
+      normals[vi + 1] = Vec3(sb2, sb);
+      normals[vi + 2] = Vec3(ea2, sa);
+      normals[vi + 3] = Vec3(eb2, sb);
+      triangles[ti + 0] = base;
+      triangles[ti + 1] = base + 1;
+      triangles[ti + 2] = base + 2;
+      triangles[ti + 3] = base + 1;
+      triangles[ti + 4] = base + 3;
+      triangles[ti + 5] = base + 2;
       vi += 4;
       ti += 6;
     }
@@ -163,29 +224,31 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Vec2> points, int roundedPoi
     const float rMax = std::max(r0, r1);
     lo = glm::min(lo, Vec3(glm::min(a, b) - Vec2(rMax), -rMax));
     hi = glm::max(hi, Vec3(glm::max(a, b) + Vec2(rMax), rMax));
-    const Vec3& first = _tmpVertices[segmentFirst];
-    const Vec3& fourth = _tmpVertices[segmentFirst + 3];
-    const float du = kUvPerLength * glm::length(Vec2(fourth) - Vec2(first));
+    _prefixLo[static_cast<std::size_t>(k)] = lo;
+    _prefixHi[static_cast<std::size_t>(k)] = hi;
+    const Vec3& firstVertex = vertices[segmentFirst];
+    const Vec3& fourth = vertices[segmentFirst + 3];
+    const float du = kUvPerLength * glm::length(Vec2(fourth) - Vec2(firstVertex));
     for (int j = 0; j < s; ++j) {
       const float v0 = static_cast<float>(j) / static_cast<float>(s);
       const float v1 = static_cast<float>(j + 1) / static_cast<float>(s);
       const std::size_t o = segmentFirst + static_cast<std::size_t>(4 * j);
-      _tmpUV[o + 0] = Vec2(u, v0);
-      _tmpUV[o + 1] = Vec2(u, v1);
-      _tmpUV[o + 2] = Vec2(u + du, v0);
-      _tmpUV[o + 3] = Vec2(u + du, v1);
+      uvs[o + 0] = Vec2(u, v0);
+      uvs[o + 1] = Vec2(u, v1);
+      uvs[o + 2] = Vec2(u + du, v0);
+      uvs[o + 3] = Vec2(u + du, v1);
     }
     u += du;
   }
 
-  // Copy-assignment into the cleared mesh reuses its storage: no allocation once it has grown.
-  _mesh->Clear();
-  _mesh->EditVertices().assign(_tmpVertices.begin(), _tmpVertices.end());
-  _mesh->EditNormals().assign(_tmpNormals.begin(), _tmpNormals.end());
-  _mesh->EditUV().assign(_tmpUV.begin(), _tmpUV.end());
-  _mesh->EditTriangles(0).assign(_tmpTriangles.begin(), _tmpTriangles.end());
   _mesh->SetBounds(Bounds::FromMinMax(lo, hi));
   _mesh->MarkChanged();
+  _builtCount = count;
+  _builtRs = rs;
+  _builtRe = re;
+  _builtSides = s;
+  _builtRadius = big;
+  _builtVersion = _mesh->Version();
 }
 
 void VolumeLineRenderer::UpdateMesh(std::span<const Transform* const> elements) {
@@ -195,25 +258,27 @@ void VolumeLineRenderer::UpdateMesh(std::span<const Transform* const> elements) 
     return;
   }
   shown->SetActive(true);
+  if (elements.size() < 2) return;
   _tmpPoints.resize(elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const Vec3& lp = elements[i]->LocalPosition();
     _tmpPoints[i] = Vec2(lp.x, lp.y);
   }
-  UpdateMesh(_tmpPoints, 0, 0);
+  // Every element moves every frame: always a full build.
+  Build(elements.size(), 0, 0, 0);
+  _builtEdgePoints = elements.size();
 }
 
 void VolumeLineRenderer::Clear() {
   EnsureMesh();
   _mesh->Clear();
+  _builtCount = _builtEdgePoints = 0;
 }
 
 void VolumeLineRenderer::ClearAll() {
   _tmpPoints.clear();
-  _tmpVertices.clear();
-  _tmpNormals.clear();
-  _tmpTriangles.clear();
-  _tmpUV.clear();
+  _prefixLo.clear();
+  _prefixHi.clear();
   Clear();
 }
 

@@ -5,7 +5,10 @@
 //
 // The line lies in the x-y plane of the object; the tube stands out of it in z by +-radius. A line
 // is rebuilt on every added point and the lasso chain every frame, so the work lists only grow:
-// once they are as long as the longest line drawn, a rebuild allocates nothing.
+// once they are as long as the longest line drawn, a rebuild allocates nothing. A caller that
+// says how many leading points are unchanged since the last build gets only the segments they do
+// not fix rebuilt (the same vertices, bit for bit, as a full build): a line that grows by a point
+// costs the same however long it already is.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -38,7 +41,12 @@ class VolumeLineRenderer : public Component {
   // Rebuilds the tube through `points` (object space). The first `roundedPointsAtStart` segments
   // grow from radius 0 to full, the last `roundedPointsAtEnd` shrink back to 0. With fewer than 2
   // points the mesh is left as it is.
-  void UpdateMesh(std::span<const Vec2> points, int roundedPointsAtStart, int roundedPointsAtEnd);
+  // `unchangedPoints`: the first that many points are those of the previous call (0: rebuild all).
+  void UpdateMesh(std::span<const Vec2> points, int roundedPointsAtStart, int roundedPointsAtEnd,
+                  std::size_t unchangedPoints = 0);
+  // The same through `points` and then `tip` (a last point that is not one of `points`).
+  void UpdateMesh(std::span<const Vec2> points, Vec2 tip, int roundedPointsAtStart, int roundedPointsAtEnd,
+                  std::size_t unchangedPoints = 0);
   // The lasso chain: the local x, y of each element, with no rounding. No elements hide the
   // renderer's object; any show it again.
   void UpdateMesh(std::span<const Transform* const> elements);
@@ -65,13 +73,22 @@ class VolumeLineRenderer : public Component {
   Material* EditableMaterial();
   void EnsureMesh();
   void EnsureSideTable();
+  // Builds the tube through the first `count` of _tmpPoints, of which the first `keep` are as
+  // they were in the last build.
+  void Build(std::size_t count, std::size_t keep, int roundedPointsAtStart, int roundedPointsAtEnd);
+  // Copies `points` (and the tip) into _tmpPoints from the first point not known unchanged.
+  std::size_t TakePoints(std::span<const Vec2> points, const Vec2* tip, std::size_t unchangedPoints);
 
   Mesh* _mesh = nullptr;
-  std::vector<Vec2> _tmpPoints;
-  std::vector<Vec3> _tmpVertices;
-  std::vector<Vec3> _tmpNormals;
-  std::vector<std::uint32_t> _tmpTriangles;
-  std::vector<Vec2> _tmpUV;
+  std::vector<Vec2> _tmpPoints;  // the points the mesh was last built through
+  // Bounds of the first k segments, for k = 1..segments: a partial rebuild keeps them exact.
+  std::vector<Vec3> _prefixLo, _prefixHi;
+  // What the mesh was last built from; a build that matches none of it starts from scratch.
+  std::size_t _builtCount = 0;       // points of the last build, the tip included
+  std::size_t _builtEdgePoints = 0;  // of which were caller points (not the tip)
+  int _builtRs = -1, _builtRe = -1, _builtSides = 0;
+  float _builtRadius = 0.0f;
+  std::uint32_t _builtVersion = 0;
   // cos and sin of the ring angles 90 + (2j - 1) * 180 / S for j = 0..S (side j spans j and j+1).
   std::vector<float> _sideCos, _sideSin;
   int _sideTableFor = 0;

@@ -47,8 +47,8 @@ TEST_F(BorderDrawingTest, ADragOfOneAndAHalfAddsTwoPointsAndKeepsTheRestPending)
   DragTo(Vec2(1.81f, 0));
   EXPECT_EQ(border->GetPointsAmount(), 8);
   EXPECT_NEAR(border->GetLastPoint().x, 1.8f, 1e-4f);
-  // The tube follows every point, the collision band too.
-  EXPECT_EQ(border->volumeRenderer->VertexCount(), 4 * 8 * 7);
+  // The collision band follows every point; the tube goes on to the finger, 0.01 past the last.
+  EXPECT_EQ(border->volumeRenderer->VertexCount(), 4 * 8 * 8);
   EXPECT_EQ(border->Outline().size(), 16u);
   EXPECT_EQ(border->ActiveColliderCount(), 1);
   Release(Vec2(1.81f, 0));
@@ -274,7 +274,8 @@ TEST_F(BorderDrawingTest, AnchorsCatchLineEndsUpTo1_7FromTheirCentre) {
     bool snaps;
   };
   const Case cases[] = {{0.0f, true}, {1.2f, true}, {1.65f, true}, {1.75f, false}, {2.5f, false}};
-  float x = -12.0f;
+  // Side by side across the screen (9 units either side of the centre).
+  float x = -8.0f;
   for (const Case& c : cases) {
     Anchor* anchor = MakeAnchor(Vec2(x, 4));
     rt.Frames(1);
@@ -288,7 +289,7 @@ TEST_F(BorderDrawingTest, AnchorsCatchLineEndsUpTo1_7FromTheirCentre) {
     EXPECT_EQ(anchor->GetState() == Anchor::State::Used, c.snaps) << "end at " << c.distance;
     EXPECT_EQ(logic->IsDrawing(), !c.snaps) << "end at " << c.distance;
     Release(Vec2(x + c.distance, 4.0f));
-    x += 5.0f;
+    x += 3.5f;
   }
 }
 
@@ -421,7 +422,8 @@ TEST_F(BorderDrawingTest, TheLastAllowedLineOpensTheLatch) {
   Ref<SceneObject> latch = connector->ballsLatch;
   ASSERT_TRUE(latch);
   std::vector<BorderPhaseState> states;
-  Subscription borderPhaseStateChangedSub = session->OnBorderPhaseStateChanged.Subscribe([&](BorderPhaseState s) { states.push_back(s); });
+  Subscription borderPhaseStateChangedSub =
+      session->OnBorderPhaseStateChanged.Subscribe([&](BorderPhaseState s) { states.push_back(s); });
   Stroke({Vec2(-2, 0), Vec2(2, 0)});
   EXPECT_EQ(session->GetLevelLinesCount(), 0);
   EXPECT_FALSE(latch);

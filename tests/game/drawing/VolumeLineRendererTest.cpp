@@ -47,6 +47,52 @@ struct TubeFixture : ::testing::Test {
   std::vector<Vec2> points;
 };
 
+// A line that grows point by point, redrawn with only its new end rebuilt (and on to a tip), is
+// the very mesh a full build of the same points gives: vertices, normals, texture coordinates,
+// triangles and bounds, bit for bit.
+TEST_F(TubeFixture, GrowingALineRebuildsOnlyItsEndAndGivesTheFullBuildExactly) {
+  SceneObject* other = rt.scene().CreateObject("Fresh");
+  other->AddComponent<MeshFilter>();
+  auto* fresh = other->AddComponent<VolumeLineRenderer>();
+  auto same = [&](const char* what) {
+    const Mesh& a = *tube->GetMesh();
+    const Mesh& b = *fresh->GetMesh();
+    ASSERT_EQ(a.Vertices().size(), b.Vertices().size()) << what;
+    EXPECT_TRUE(a.Vertices() == b.Vertices()) << what;
+    EXPECT_TRUE(a.Normals() == b.Normals()) << what;
+    EXPECT_TRUE(a.UV() == b.UV()) << what;
+    EXPECT_TRUE(a.Triangles(0) == b.Triangles(0)) << what;
+    EXPECT_EQ(a.GetBounds().Min(), b.GetBounds().Min()) << what;
+    EXPECT_EQ(a.GetBounds().Max(), b.GetBounds().Max()) << what;
+  };
+  std::vector<Vec2> line;
+  for (int i = 0; i < 70; ++i) {
+    const float t = static_cast<float>(i);
+    // Winding, with a repeated point now and then (rings fall back to a longer direction there).
+    line.push_back(i % 17 == 5 ? line.back() : Vec2(0.6f * t, 3.0f * std::sin(t * 0.3f)));
+    if (line.size() < 2) continue;
+    tube->UpdateMesh(line, 4, 2, line.size() - 1);
+    fresh->UpdateMesh(line, 4, 2);
+    same("a point added");
+    const Vec2 tip = line.back() + Vec2(0.3f, 0.1f);
+    tube->UpdateMesh(line, tip, 4, 2, line.size());
+    std::vector<Vec2> withTip = line;
+    withTip.push_back(tip);
+    fresh->UpdateMesh(withTip, 4, 2);
+    same("with the tip");
+  }
+  // Finishing changes the end's rounding: still only the end is rebuilt.
+  tube->UpdateMesh(line, 4, 4, line.size() - 1);
+  fresh->UpdateMesh(line, 4, 4);
+  same("finished");
+  // Anything else about the tube changed: a full build.
+  tube->SetRadius(0.3f);
+  fresh->SetRadius(0.3f);
+  tube->UpdateMesh(line, 4, 4, line.size());
+  fresh->UpdateMesh(line, 4, 4);
+  same("new radius");
+}
+
 TEST_F(TubeFixture, StraightLineHasFourVerticesAndSixIndexesPerQuad) {
   for (int n : {2, 3, 10, 57}) {
     points = Straight(n);
