@@ -204,7 +204,8 @@ void SolutionInput::BuildPath(const SolutionStroke& s) {
     Vec2 a = s.points[i - 1], b = s.points[i];
     float len = glm::length(b - a);
     int n = std::max(1, static_cast<int>(std::ceil(len / s.step)));
-    for (int k = 1; k <= n; ++k) _path.push_back(a + (b - a) * (static_cast<float>(k) / n));
+    for (int k = 1; k <= n; ++k)
+      _path.push_back(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
   }
   _next = 0;
 }

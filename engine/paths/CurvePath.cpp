@@ -50,7 +50,7 @@ void Path::Set(std::vector<Vec3> points, PathType type, bool closed, int samples
       const long i = static_cast<long>(s);
       const Vec3 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
       for (int k = 0; k < per; ++k)
-        _samples.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(k) / per));
+        _samples.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(k) / static_cast<float>(per)));
     }
     _samples.push_back(closed ? _points[0] : _points[n - 1]);
   }

@@ -152,17 +152,17 @@ void Window::PumpEvents() {
         if (_pressed) break;  // multi-touch is off: the first finger is the pointer
         _pressed = true;
         _finger = static_cast<long long>(e.tfinger.fingerId);
-        Queue(PointerEvent::Kind::Down, Vec2(e.tfinger.x * _drawableW, (1.0f - e.tfinger.y) * _drawableH));
+        Queue(PointerEvent::Kind::Down, FingerPixels(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:
         if (!_pressed || static_cast<long long>(e.tfinger.fingerId) != _finger) break;
-        Queue(PointerEvent::Kind::Drag, Vec2(e.tfinger.x * _drawableW, (1.0f - e.tfinger.y) * _drawableH));
+        Queue(PointerEvent::Kind::Drag, FingerPixels(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
         if (!_pressed || static_cast<long long>(e.tfinger.fingerId) != _finger) break;
         _pressed = false;
         _finger = -1;
-        Queue(PointerEvent::Kind::Up, Vec2(e.tfinger.x * _drawableW, (1.0f - e.tfinger.y) * _drawableH));
+        Queue(PointerEvent::Kind::Up, FingerPixels(e.tfinger.x, e.tfinger.y));
         break;
       // Typed text arrives composed (dead keys, input methods); the editing keys come as keys.
       case SDL_TEXTINPUT:

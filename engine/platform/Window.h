@@ -75,6 +75,8 @@ class Window {
   void RefreshSize();
   void Swap();  // shows the frame (a browser shows it by itself when the frame callback returns)
   Vec2 ToPixels(float windowX, float windowY) const;
+  // A finger's place (0..1 across the window, y down) in drawable pixels, y up.
+  Vec2 FingerPixels(float x, float y) const;
   void Queue(PointerEvent::Kind kind, Vec2 p);
   void QueueKey(KeyboardEvent::Kind kind, const char* text);
 

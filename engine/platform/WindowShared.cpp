@@ -30,9 +30,13 @@ class Window::Source final : public InputSource {
   Window* _w;
 };
 
+Vec2 Window::FingerPixels(float x, float y) const {
+  return {x * static_cast<float>(_drawableW), (1.0f - y) * static_cast<float>(_drawableH)};
+}
+
 Vec2 Window::ToPixels(float x, float y) const {
-  const float sx = _windowW > 0 ? static_cast<float>(_drawableW) / _windowW : 1.0f;
-  const float sy = _windowH > 0 ? static_cast<float>(_drawableH) / _windowH : 1.0f;
+  const float sx = _windowW > 0 ? static_cast<float>(_drawableW) / static_cast<float>(_windowW) : 1.0f;
+  const float sy = _windowH > 0 ? static_cast<float>(_drawableH) / static_cast<float>(_windowH) : 1.0f;
   // Windows and pages count y down from the top; the game counts it up from the bottom.
   return {x * sx, static_cast<float>(_drawableH) - y * sy};
 }

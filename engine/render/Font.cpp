@@ -81,9 +81,9 @@ FontPtr Font::FromBytes(std::vector<unsigned char> bytes, const std::string& nam
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(f->_info.get(), &ascent, &descent, &gap);
   const float toSize = f->_scale / kAtlasGlyphSize;
-  f->_ascent = ascent * toSize;
-  f->_descent = descent * toSize;
-  f->_lineGap = gap * toSize;
+  f->_ascent = static_cast<float>(ascent) * toSize;
+  f->_descent = static_cast<float>(descent) * toSize;
+  f->_lineGap = static_cast<float>(gap) * toSize;
   f->_atlas = std::make_shared<Texture>(kAtlasWidth, kInitialAtlasHeight, TextureFormat::R8);
   f->_atlas->SetName(name + " atlas");
   f->_atlas->filter = TextureFilter::Linear;
@@ -124,7 +124,7 @@ const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
   int advance = 0, lsb = 0;
   stbtt_GetGlyphHMetrics(_info.get(), g.glyphIndex, &advance, &lsb);
   const float toSize = _scale / kAtlasGlyphSize;
-  g.advance = advance * toSize;
+  g.advance = static_cast<float>(advance) * toSize;
   int w = 0, h = 0, xoff = 0, yoff = 0;
   unsigned char* sdf =
       IsSpace(codepoint) ? nullptr
@@ -145,8 +145,8 @@ const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
       g.atlasW = w;
       g.atlasH = h;
       const float k = 1.0f / kAtlasGlyphSize;
-      g.quadMin = Vec2(xoff * k, -(yoff + h) * k);
-      g.quadMax = Vec2((xoff + w) * k, -yoff * k);
+      g.quadMin = Vec2(static_cast<float>(xoff) * k, static_cast<float>(-(yoff + h)) * k);
+      g.quadMax = Vec2(static_cast<float>(xoff + w) * k, static_cast<float>(-yoff) * k);
     } else {
       Log::Error("Font " + _name + ": the glyph atlas is full; character " + std::to_string(codepoint) +
                  " is not drawn");
@@ -157,7 +157,7 @@ const Glyph& Font::GetGlyph(std::uint32_t codepoint) {
 }
 
 float Font::Kerning(const Glyph& left, const Glyph& right) const {
-  return stbtt_GetGlyphKernAdvance(_info.get(), left.glyphIndex, right.glyphIndex) *
+  return static_cast<float>(stbtt_GetGlyphKernAdvance(_info.get(), left.glyphIndex, right.glyphIndex)) *
          (_scale / kAtlasGlyphSize);
 }
 
@@ -169,14 +169,14 @@ FontPtr Font::Default() {
 }
 
 FontPtr FontLibrary::Load(const std::string& path, std::string* error) {
-  return Cache().Get(path, error, [](const std::string& key, std::string* error) -> FontPtr {
+  return Cache().Get(path, error, [](const std::string& key, std::string* out) -> FontPtr {
     std::vector<unsigned char> bytes;
     std::string err;
     if (!Resources::ReadBytes(key, ".ttf", bytes, err)) {
-      if (error) *error = "font \"" + key + "\": " + err;
+      if (out) *out = "font \"" + key + "\": " + err;
       return nullptr;
     }
-    return Font::FromBytes(std::move(bytes), key + ".ttf", error);
+    return Font::FromBytes(std::move(bytes), key + ".ttf", out);
   });
 }
 
@@ -265,8 +265,9 @@ void LayoutText(Font& font, std::string_view text, const TextLayoutSettings& s, 
       GlyphQuad q;
       q.min = Vec2(penX, baseline) + g.quadMin * size;
       q.max = Vec2(penX, baseline) + g.quadMax * size;
-      q.uvMin = Vec2(g.atlasX / atlasW, static_cast<float>(g.atlasY));
-      q.uvMax = Vec2((g.atlasX + g.atlasW) / atlasW, static_cast<float>(g.atlasY + g.atlasH));
+      q.uvMin = Vec2(static_cast<float>(g.atlasX) / atlasW, static_cast<float>(g.atlasY));
+      q.uvMax =
+          Vec2(static_cast<float>(g.atlasX + g.atlasW) / atlasW, static_cast<float>(g.atlasY + g.atlasH));
       out.quads.push_back(q);
     }
     penX += advance;

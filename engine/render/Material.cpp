@@ -261,13 +261,13 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
 }
 
 MaterialPtr MaterialLibrary::Load(const std::string& path, std::string* error) {
-  return Cache().Get(path, error, [](const std::string& key, std::string* error) -> MaterialPtr {
+  return Cache().Get(path, error, [](const std::string& key, std::string* out) -> MaterialPtr {
     std::string text, err;
     if (!Resources::ReadText(key, ".json", text, err)) {
-      if (error) *error = "material \"" + key + "\": " + err;
+      if (out) *out = "material \"" + key + "\": " + err;
       return nullptr;
     }
-    MaterialPtr m = Material::FromJson(text, key + ".json", error);
+    MaterialPtr m = Material::FromJson(text, key + ".json", out);
     if (!m) return nullptr;
     const std::size_t slash = key.rfind('/');
     m->_name = slash == std::string::npos ? key : key.substr(slash + 1);

@@ -289,13 +289,14 @@ MeshPtr Mesh::CreateSphere(float radius, int segments, int rings) {
   auto& n = m->_normals;
   auto& uv = m->_uv;
   for (int r = 0; r <= rings; ++r) {
-    float phi = kPi * static_cast<float>(r) / rings;  // 0 at the top
+    float phi = kPi * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the top
     for (int s = 0; s <= segments; ++s) {
-      float theta = 2.0f * kPi * static_cast<float>(s) / segments;
+      float theta = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
       Vec3 d(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
       v.push_back(d * radius);
       n.push_back(d);
-      uv.emplace_back(static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings);
+      uv.emplace_back(static_cast<float>(s) / static_cast<float>(segments),
+                      1.0f - static_cast<float>(r) / static_cast<float>(rings));
     }
   }
   auto& t = m->_subMeshes[0];
@@ -357,14 +358,14 @@ MeshPtr Mesh::CreateCylinder(float radius, float height, int segments) {
   auto& uv = m->_uv;
   auto& t = m->_subMeshes[0];
   for (int s = 0; s <= segments; ++s) {
-    float a = 2.0f * kPi * static_cast<float>(s) / segments;
+    float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
     Vec3 d(std::cos(a), 0, std::sin(a));
     v.push_back(d * radius + Vec3(0, -h, 0));
     v.push_back(d * radius + Vec3(0, h, 0));
     n.push_back(d);
     n.push_back(d);
-    uv.emplace_back(static_cast<float>(s) / segments, 0.0f);
-    uv.emplace_back(static_cast<float>(s) / segments, 1.0f);
+    uv.emplace_back(static_cast<float>(s) / static_cast<float>(segments), 0.0f);
+    uv.emplace_back(static_cast<float>(s) / static_cast<float>(segments), 1.0f);
   }
   for (int s = 0; s < segments; ++s) {
     std::uint32_t a = static_cast<std::uint32_t>(2 * s), b = a + 1, c = a + 2, d = a + 3;
@@ -378,7 +379,7 @@ MeshPtr Mesh::CreateCylinder(float radius, float height, int segments) {
     n.push_back(nrm);
     uv.emplace_back(0.5f, 0.5f);
     for (int s = 0; s <= segments; ++s) {
-      float a = 2.0f * kPi * static_cast<float>(s) / segments;
+      float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
       v.emplace_back(std::cos(a) * radius, y, std::sin(a) * radius);
       n.push_back(nrm);
       uv.emplace_back(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
@@ -396,16 +397,16 @@ MeshPtr Mesh::CreateCylinder(float radius, float height, int segments) {
 }
 
 MeshPtr MeshLibrary::Load(const std::string& path, std::string* error) {
-  return Cache().Get(path, error, [](const std::string& key, std::string* error) -> MeshPtr {
+  return Cache().Get(path, error, [](const std::string& key, std::string* out) -> MeshPtr {
     if (MeshPtr m = Builtin(key)) return m;
     std::string text, err;
     if (!Resources::ReadText(key, ".json", text, err)) {
-      if (error) *error = "mesh \"" + key + "\": no built-in mesh of that name and " + err;
+      if (out) *out = "mesh \"" + key + "\": no built-in mesh of that name and " + err;
       return nullptr;
     }
     MeshPtr m = ParseMeshFile(text, key + ".json", err);
     if (!m) {
-      if (error) *error = err;
+      if (out) *out = err;
       return nullptr;
     }
     m->SetName(key);

@@ -59,7 +59,7 @@ Vec2 TextMesh::Size() {
 void TextMesh::Collect(FrameBuilder& builder) {
   if (text.empty() || color.a <= 0.0f || !Relayout() || _layout.quads.empty()) return;
   const int a = static_cast<int>(anchor);
-  const float fx = (a % 3) * 0.5f, fy = (a / 3) * 0.5f;
+  const float fx = static_cast<float>(a % 3) * 0.5f, fy = static_cast<float>(a / 3) * 0.5f;
   // The layout box spans x in [0, w] and y in [-h, 0].
   const Vec2 offset(-fx * _layout.size.x, fy * _layout.size.y);
   const Mat4& m = GetTransform().LocalToWorld();

@@ -116,14 +116,14 @@ bool WritePng(const std::string& file, int width, int height, const std::vector<
 }
 
 TexturePtr TextureLibrary::Load(const std::string& path, std::string* error) {
-  return Cache().Get(path, error, [](const std::string& key, std::string* error) -> TexturePtr {
+  return Cache().Get(path, error, [](const std::string& key, std::string* out) -> TexturePtr {
     std::vector<unsigned char> bytes;
     std::string err;
     if (!Resources::ReadBytes(key, ".png", bytes, err)) {
-      if (error) *error = err;
+      if (out) *out = err;
       return nullptr;
     }
-    TexturePtr t = DecodeImage(bytes, key + ".png", error);
+    TexturePtr t = DecodeImage(bytes, key + ".png", out);
     if (!t) return nullptr;
     t->SetName(key);
     t->wrap = TextureWrap::Repeat;  // level textures tile

@@ -213,20 +213,20 @@ class Builder : public FieldContext {
     return obj;
   }
 
-  bool ResolveAll(std::string* error) {
-    bool ok = true;
+  bool ResolveAll(std::string* out) {
+    bool resolved = true;
     for (Pending& p : _refs) {
       if (!IsAlive(p.fromId)) continue;
       SceneObject* target = Find(p.from, *p.scope, p.path);
       if (!target || !p.bind(target)) {
-        if (ok && error)
-          *error = p.where + ": reference \"" + p.path + "\" does not resolve" +
-                   (target ? " (no " + p.what + " on that object)" : "");
-        ok = false;
+        if (resolved && out)
+          *out = p.where + ": reference \"" + p.path + "\" does not resolve" +
+                 (target ? " (no " + p.what + " on that object)" : "");
+        resolved = false;
       }
     }
     _refs.clear();
-    return ok;
+    return resolved;
   }
 
   bool ok = true;

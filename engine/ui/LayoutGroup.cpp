@@ -190,8 +190,8 @@ void GridLayoutGroup::Apply() {
   const int n = static_cast<int>(_scratch.size());
   int columns = 1, rows = 1;
   GridSize(n, columns, rows);
-  const Vec2 gridSize(columns * cellSize.x + (columns - 1) * spacing.x,
-                      rows * cellSize.y + (rows - 1) * spacing.y);
+  const float cols = static_cast<float>(columns), rws = static_cast<float>(rows);
+  const Vec2 gridSize(cols * cellSize.x + (cols - 1) * spacing.x, rws * cellSize.y + (rws - 1) * spacing.y);
   if (fitContent) {
     // Rows grow downwards (or columns sideways when the rows are fixed).
     if (constraint == Constraint::FixedRowCount)
@@ -215,8 +215,8 @@ void GridLayoutGroup::Apply() {
     if (startCorner == Corner::UpperRight || startCorner == Corner::LowerRight) col = columns - 1 - col;
     if (startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight) row = rows - 1 - row;
     Place(*_scratch[static_cast<std::size_t>(i)], *self,
-          padding.x + offset.x + col * (cellSize.x + spacing.x),
-          padding.z + offset.y + row * (cellSize.y + spacing.y), cellSize);
+          padding.x + offset.x + static_cast<float>(col) * (cellSize.x + spacing.x),
+          padding.z + offset.y + static_cast<float>(row) * (cellSize.y + spacing.y), cellSize);
   }
 }
 

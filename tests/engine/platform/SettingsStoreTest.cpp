@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"HeaderThenGarbage",
                                   std::string("SQLite format 3\0", 16) + std::string(8000, '\x01'), false},
                       DamagedCase{"TruncatedDatabase", "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

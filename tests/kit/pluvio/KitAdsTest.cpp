@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeadlessAdCase{"Interstitial", false, "ad_interstitial_restart", false, true, true},
         HeadlessAdCase{"InterstitialWhilePremium", false, "ad_interstitial_restart", true, true, false},
         HeadlessAdCase{"InterstitialBeforeInit", false, "ad_interstitial_restart", false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(KitTest, InterstitialsCanBeSwitchedOffInTheSettings) {
   auto config = test::BaseKitConfig();

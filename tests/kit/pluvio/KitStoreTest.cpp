@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Kit, StoreFailures,
                                                             PVBillingErrorType::Unknown, false, false},
                                            StoreFailureCase{"RestoreError", "restoreResult", "error",
                                                             std::nullopt, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(KitTest, UnknownProductsAndUnconfirmableConfirmationsFail) {
   PVBillingErrorType buy = PVBillingErrorType::Unknown, confirm = PVBillingErrorType::Unknown;
