@@ -26,9 +26,15 @@ find_package(CLI11 REQUIRED)
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
 find_path(VALIJSON_INCLUDE_DIR valijson/validator.hpp REQUIRED)
 
-add_library(cupfall_thirdparty INTERFACE)
-target_link_libraries(cupfall_thirdparty INTERFACE nlohmann_json::nlohmann_json fmt::fmt SQLite::SQLite3
-                      Threads::Threads box2d::box2d SDL2::SDL2 OpenGL::GL PkgConfig::OPENAL)
-target_include_directories(cupfall_thirdparty SYSTEM INTERFACE ${STB_INCLUDE_DIR} ${VALIJSON_INCLUDE_DIR})
+# What the engine's own headers show (JSON values, fmt, GLM types) is public; everything else is
+# used only inside engine .cpp files and stays private to the engine, so nothing above it can lean on
+# Box2D, SDL2, OpenGL, OpenAL, SQLite, stb or valijson by accident.
+add_library(cupfall_public_deps INTERFACE)
+target_link_libraries(cupfall_public_deps INTERFACE nlohmann_json::nlohmann_json fmt::fmt)
 # GLM is header-only; keep its experimental extensions (quaternion helpers) available.
-target_compile_definitions(cupfall_thirdparty INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_CTOR_INIT)
+target_compile_definitions(cupfall_public_deps INTERFACE GLM_ENABLE_EXPERIMENTAL GLM_FORCE_CTOR_INIT)
+
+add_library(cupfall_engine_private_deps INTERFACE)
+target_link_libraries(cupfall_engine_private_deps INTERFACE SQLite::SQLite3 Threads::Threads box2d::box2d SDL2::SDL2
+                      OpenGL::GL PkgConfig::OPENAL)
+target_include_directories(cupfall_engine_private_deps SYSTEM INTERFACE ${STB_INCLUDE_DIR} ${VALIJSON_INCLUDE_DIR})

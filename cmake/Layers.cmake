@@ -10,4 +10,14 @@ function(cupfall_add_layer name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PUBLIC CUPFALL_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  cupfall_strict_warnings(${name})
+endfunction()
+
+# Product code also takes all of -Wconversion: an int squeezed into a float or a narrower int is
+# said with a cast. Tests, benchmarks and demos build positions from loop counters on purpose and
+# keep only -Wfloat-conversion.
+function(cupfall_strict_warnings target)
+  # clang's -Wconversion also holds sign conversions, which GCC's leaves out in C++.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wconversion>
+                                           $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>)
 endfunction()

@@ -83,3 +83,10 @@ target_compile_options(cupfall_thirdparty INTERFACE -fexceptions)
 target_compile_options(cupfall_thirdparty INTERFACE -mtail-call)
 target_link_options(cupfall_thirdparty INTERFACE -fexceptions -mtail-call -lopenal -sMIN_WEBGL_VERSION=2
                     -sMAX_WEBGL_VERSION=2)
+
+# The names the layers link (see Dependencies.cmake). The desktop build keeps the compiled libraries
+# private to the engine; here one folder of links holds every header-only library, so the browser
+# build shows them all, and the layer check keeps the includes in their place.
+add_library(cupfall_public_deps INTERFACE)
+target_link_libraries(cupfall_public_deps INTERFACE cupfall_thirdparty)
+add_library(cupfall_engine_private_deps INTERFACE)
