@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Checks the include structure of the tree.
+
+Layers point down only: apps -> game -> kit -> engine. The engine is the only code that includes
+Box2D, SDL2, OpenGL, OpenAL, SQLite, stb, valijson or httplib; kit, game and apps see fmt, JSON and
+GLM (and the program its command-line parser), directly or through any header they include.
+
+    tools/checks/layers.py           check; prints every broken rule with the include that breaks it
+    tools/checks/layers.py --graph   print the include graph between the folders of game/
+"""
+import argparse
+import os
+import re
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LAYERS = ["engine", "kit", "game", "apps"]  # each may include the ones before it, never after
+SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+# Third-party libraries by include prefix. Anything with an extension that is neither listed here
+# nor a C or POSIX header counts as an unknown library, which only the engine may include.
+THIRD_PARTY = {
+    "box2d/": "Box2D", "SDL2/": "SDL2", "SDL.h": "SDL2", "GL/": "OpenGL", "GLES2/": "OpenGL",
+    "GLES3/": "OpenGL", "AL/": "OpenAL", "sqlite3.h": "SQLite", "stb_": "stb", "valijson/": "valijson",
+    "httplib.h": "httplib", "nlohmann/": "JSON", "fmt/": "fmt", "glm/": "GLM", "CLI/": "CLI11",
+    "gtest/": "GoogleTest", "gmock/": "GoogleTest", "benchmark/": "Google Benchmark",
+    "emscripten": "emscripten",
+}
+SYSTEM_C = {"assert.h", "errno.h", "fcntl.h", "limits.h", "math.h", "signal.h", "stddef.h", "stdint.h",
+            "stdio.h", "stdlib.h", "string.h", "time.h", "unistd.h", "dlfcn.h", "pthread.h"}
+ALLOWED = {
+    "engine": None,  # any library
+    "kit": {"JSON", "fmt", "GLM"},
+    "game": {"JSON", "fmt", "GLM"},
+    "apps": {"JSON", "fmt", "GLM", "CLI11"},
+}
+
+
+def library_of(name):
+    """The third-party library an angle include names, or None for the C++ and C system headers."""
+    for prefix, lib in THIRD_PARTY.items():
+        if name.startswith(prefix):
+            return lib
+    if "." not in name or name in SYSTEM_C or name.startswith("sys/") or name.startswith("experimental/"):
+        return None
+    return "unknown library <%s>" % name
+
+
+def layer_of(rel):
+    top = rel.split("/", 1)[0]
+    return top if top in LAYERS else None
+
+
+class Tree:
+    def __init__(self, root):
+        self.root = root
+        self.files = {}  # repo-relative path -> list of (line number, kind, name)
+        for layer in LAYERS:
+            for dirpath, dirnames, filenames in os.walk(os.path.join(root, layer)):
+                dirnames.sort()
+                for f in sorted(filenames):
+                    if f.endswith(SOURCE_EXT):
+                        path = os.path.join(dirpath, f)
+                        self.files[os.path.relpath(path, root).replace(os.sep, "/")] = self._scan(path)
+
+    @staticmethod
+    def _scan(path):
+        out = []
+        with open(path, encoding="utf-8", errors="replace") as fh:
+            for n, line in enumerate(fh, 1):
+                m = INCLUDE.match(line)
+                if m:
+                    out.append((n, m.group(1), m.group(2)))
+        return out
+
+    def resolve(self, rel, name):
+        """A quoted include as a repo-relative path (from the root first, as the tree writes them)."""
+        for cand in (name, os.path.normpath(os.path.join(os.path.dirname(rel), name)).replace(os.sep, "/")):
+            if cand in self.files:
+                return cand
+        return None
+
+    def libraries_through(self, rel, seen=None):
+        """Every (library, chain) the file reaches through its quoted includes, the chain being the
+        project headers on the way."""
+        if seen is None:
+            seen = set()
+        if rel in seen:
+            return []
+        seen.add(rel)
+        found = []
+        for _, kind, name in self.files.get(rel, []):
+            if kind == "<":
+                lib = library_of(name)
+                if lib:
+                    found.append((lib, [rel, "<%s>" % name]))
+            else:
+                target = self.resolve(rel, name)
+                if target:
+                    for lib, chain in self.libraries_through(target, seen):
+                        found.append((lib, [rel] + chain))
+        return found
+
+
+def check(tree):
+    errors = []
+    for rel, includes in tree.files.items():
+        layer = layer_of(rel)
+        for line, kind, name in includes:
+            if kind != '"':
+                continue
+            target = tree.resolve(rel, name)
+            to = layer_of(target or name)
+            if to and LAYERS.index(to) > LAYERS.index(layer):
+                errors.append("%s:%d: %s includes %s (%s never includes %s)" % (rel, line, layer, name, layer, to))
+        allowed = ALLOWED[layer]
+        if allowed is None:
+            continue
+        for lib, chain in tree.libraries_through(rel):
+            if lib not in allowed:
+                where = chain[0]
+                line = next((n for n, _, nm in tree.files[where] if chain[1].strip("<>") in
+                             (nm, tree.resolve(where, nm))), 0)
+                errors.append("%s:%d: %s reaches %s (%s)" % (where, line, layer, lib, " -> ".join(chain)))
+    return sorted(set(errors))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--graph", action="store_true", help="print the include graph between the folders of game/")
+    ap.add_argument("--root", default=ROOT)
+    args = ap.parse_args()
+    tree = Tree(args.root)
+    if args.graph:
+        print_graph(tree)
+        return 0
+    errors = check(tree)
+    for e in errors:
+        print(e)
+    if errors:
+        print("layer check: %d broken rule(s) in %d files" % (len(errors), len(tree.files)))
+        return 1
+    print("layer check: %d files keep the layers" % len(tree.files))
+    return 0
+
+
+def game_folder(rel):
+    parts = rel.split("/")
+    if parts[0] != "game":
+        return None
+    return parts[1] if len(parts) > 2 else "(root)"
+
+
+def print_graph(tree):
+    edges = {}
+    for rel, includes in tree.files.items():
+        src = game_folder(rel)
+        if not src:
+            continue
+        for _, kind, name in includes:
+            target = tree.resolve(rel, name) if kind == '"' else None
+            dst = game_folder(target) if target else None
+            if dst and dst != src:
+                edges.setdefault(src, {}).setdefault(dst, 0)
+                edges[src][dst] += 1
+    print("include graph between the folders of game/ (folder -> folder: #include lines)")
+    for src in sorted(edges):
+        outs = ", ".join("%s %d" % (dst, n) for dst, n in sorted(edges[src].items()))
+        print("  %-10s -> %s" % (src, outs))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
