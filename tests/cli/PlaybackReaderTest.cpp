@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"NotAnObject", "[1, 2]", "replay: expected an object"},
         ReaderCase{"Truncated", R"({"version":1,"lev)", "malformed JSON"},
         ReaderCase{"Empty", "", "malformed JSON"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 #undef REPLAY
 
 TEST(ReplayReader, TakesTheExtremesItAllows) {
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"level": 0, "strokes": [{"chunk": 0, "points": [[0,0],[1,1]]}], "x": 1})",
                    "x: unknown key"},
         ReaderCase{"NoStrokes", R"({"level": 0, "strokes": []})", "strokes: expected a non-empty array"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 #undef STROKE
 
 }  // namespace

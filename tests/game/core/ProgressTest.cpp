@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredIndexCase{"Good", [](SettingsStore& s) { s.SetInt("LevelIndex", 12); }, 12, false},
         StoredIndexCase{"Highest", [](SettingsStore& s) { s.SetInt("LevelIndex", GameData::kMaxLevelIndex); },
                         GameData::kMaxLevelIndex, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ProgressTest, FlagsAreSavedUnderTheirKeys) {
   GameData& data = GameData::ForceCreateInstance(Text(std::nullopt));
