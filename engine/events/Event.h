@@ -75,7 +75,8 @@ class [[nodiscard]] Subscription {
  private:
   template <class... Args>
   friend class Event;
-  Subscription(std::weak_ptr<detail::EventSlots> slots, SubscriptionId id) : _slots(std::move(slots)), _id(id) {}
+  Subscription(std::weak_ptr<detail::EventSlots> slots, SubscriptionId id)
+      : _slots(std::move(slots)), _id(id) {}
 
   std::weak_ptr<detail::EventSlots> _slots;
   SubscriptionId _id = 0;

@@ -40,12 +40,14 @@ void BorderChunk::Describe(Fields<BorderChunk>& f) {
 void BorderChunk::Init() {
   if (GameManager* gm = GameManager::Instance()) {
     if (BallsManager* balls = gm->GetBallsManager())
-      _ballBecameActive = balls->OnBallBecameActive.Subscribe([this](SmallBall* b) { OnBallBecameActive(b); });
+      _ballBecameActive =
+          balls->OnBallBecameActive.Subscribe([this](SmallBall* b) { OnBallBecameActive(b); });
   }
   _bigBallExplosions.clear();
   for (const Ref<BigInactiveBall>& ref : _bigInactiveBalls)
     if (BigInactiveBall* big = ref.Get())
-      _bigBallExplosions.push_back(big->OnExplosion.Subscribe([this](BigInactiveBall* b) { OnBigBallExploded(b); }));
+      _bigBallExplosions.push_back(
+          big->OnExplosion.Subscribe([this](BigInactiveBall* b) { OnBigBallExploded(b); }));
 }
 
 void BorderChunk::SetFinishTrigger(FinishTrigger* trigger) {

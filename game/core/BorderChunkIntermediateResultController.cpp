@@ -26,10 +26,10 @@ BorderChunkIntermediateResultController::BorderChunkIntermediateResultController
     if (GameManager* gm = GameManager::Instance()) ballsManager = gm->GetBallsManager();
   _ballsManager = ballsManager;
   _connectorBallsCompressor = std::make_unique<ConnectorBallsCompressor>(_connector.Get());
-  _ballEntered =
-      _connectorBallsCompressor->OnBallEntered.Subscribe([this](SmallBall* ball) { OnBallEnteredConnector(ball); });
-  _nonBallEntered =
-      _connectorBallsCompressor->OnNonBallEntered.Subscribe([this](Collider2D* c) { OnNonBallEnteredConnector(c); });
+  _ballEntered = _connectorBallsCompressor->OnBallEntered.Subscribe(
+      [this](SmallBall* ball) { OnBallEnteredConnector(ball); });
+  _nonBallEntered = _connectorBallsCompressor->OnNonBallEntered.Subscribe(
+      [this](Collider2D* c) { OnNonBallEnteredConnector(c); });
   _stateChanged = session.OnStateChanged.Subscribe([this] { CheckActive(); });
   // The chunk index moves on before the next chunk's state is set, and the next middle chunk's
   // controller replaces this one in between: without this the dead zone would stay on for good.

@@ -29,8 +29,7 @@ SmallBall* BallOf(Collider2D* collider, bool& onBallLayer) {
 
 }  // namespace
 
-ConnectorBallsCompressor::ConnectorBallsCompressor(ChunkConnector* connector)
-    : _connector(connector) {
+ConnectorBallsCompressor::ConnectorBallsCompressor(ChunkConnector* connector) : _connector(connector) {
   _ballsInConnector.reserve(kReservedBalls);
   if (!connector) return;
   if (CollisionDetector* intake = connector->entranceDetector.Get())

@@ -32,7 +32,8 @@ void FinishTrigger::Init(SessionData& session) {
     _starManager = gm->StarManager();
   }
   _counterActive = true;
-  _winAmountChanged = session.OnBallsToWinAmountChanged.Subscribe([this](int amount) { RefreshBallsToWinAmount(amount); });
+  _winAmountChanged =
+      session.OnBallsToWinAmountChanged.Subscribe([this](int amount) { RefreshBallsToWinAmount(amount); });
   ReplacePlaceholderCup();
   if (FinishCup* cup = finishCup.Get()) {
     cup->Init();

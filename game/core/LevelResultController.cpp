@@ -43,9 +43,7 @@ bool AreBallsSettled(const BallsManager* balls, float referenceY) {
 
 LevelResultController::LevelResultController(BallsManager* ballsManager, SessionData& session,
                                              ChunkedLevel* level)
-    : _level(level),
-      _ballsManager(ballsManager),
-      _sessionData(session) {
+    : _level(level), _ballsManager(ballsManager), _sessionData(session) {
   _stateChanged = session.OnStateChanged.Subscribe([this] { CheckActive(); });
   _finishedDelay = PluvioGameConfig::Current().winScreenMaxDelay;
   if (level && !level->IsSoloLassoChunkedLevel())
@@ -76,10 +74,11 @@ void LevelResultController::CheckActive() {
 
 void LevelResultController::AnimatePhysicsRate(float to, Ease ease) {
   SessionData* session = &_sessionData;
-  _speedUpTween = Tweens::To([session] { return session->GetPhysicsDeltaTimeRate(); },
-                             [session](float rate) { session->SetPhysicsDeltaTimeRate(rate); }, to, SpeedUpSeconds)
-                      .SetEase(ease)
-                      .SetLink(_level.Get());
+  _speedUpTween =
+      Tweens::To([session] { return session->GetPhysicsDeltaTimeRate(); },
+                 [session](float rate) { session->SetPhysicsDeltaTimeRate(rate); }, to, SpeedUpSeconds)
+          .SetEase(ease)
+          .SetLink(_level.Get());
 }
 
 void LevelResultController::Update() {

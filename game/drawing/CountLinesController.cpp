@@ -45,8 +45,8 @@ void CountLinesController::Init(ChunkedLevel* level, SessionData& session) {
   _sessionData = &session;
   linesCount = session.GetLevelLinesCount();
   _lineReduced = session.OnLineReduced.Subscribe([this](int count) { CheckLineCount(count); });
-  _phaseChanged =
-      session.OnBorderPhaseStateChanged.Subscribe([this](BorderPhaseState s) { OnBorderPhaseStateChanged(s); });
+  _phaseChanged = session.OnBorderPhaseStateChanged.Subscribe(
+      [this](BorderPhaseState s) { OnBorderPhaseStateChanged(s); });
   RefreshText();
 }
 

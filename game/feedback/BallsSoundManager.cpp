@@ -48,7 +48,8 @@ void BallsSoundManager::PlayBand(AudioSource* source, const std::vector<const Au
   if (!source || clips.empty()) return;
   if (source->IsPlaying() && !gate.IsOpen()) return;
   source->SetPitch(SoundsManager::SoundRandom().Range(0.9f, 1.5f));
-  source->PlayOneShot(clips[static_cast<std::size_t>(SoundsManager::SoundRandom().Range(0, static_cast<int>(clips.size())))]);
+  source->PlayOneShot(
+      clips[static_cast<std::size_t>(SoundsManager::SoundRandom().Range(0, static_cast<int>(clips.size())))]);
   gate.Close(SoundsManager::SoundRandom().Range(MinSoundDelay, MaxSoundDelay));
 }
 

@@ -17,7 +17,8 @@ void HapticService::Initialize() {
   ChooseBackEnd();
   if (_settingChanged.Connected()) return;
   // The notice's value is not used: the switch is read again.
-  _settingChanged = GameData::Inst().GetSettings().OnHapticSettingChanged.Subscribe([](bool) { ChooseBackEnd(); });
+  _settingChanged =
+      GameData::Inst().GetSettings().OnHapticSettingChanged.Subscribe([](bool) { ChooseBackEnd(); });
 }
 
 void HapticService::ChooseBackEnd() {

@@ -2,7 +2,8 @@
 
 namespace cf {
 
-Subscription CollisionDetector::SetTriggerListeners(TriggerListener onTriggerEnter, TriggerListener onTriggerExit) {
+Subscription CollisionDetector::SetTriggerListeners(TriggerListener onTriggerEnter,
+                                                    TriggerListener onTriggerExit) {
   _direct.Clear();
   return _direct.Subscribe(
       [enter = std::move(onTriggerEnter), exit = std::move(onTriggerExit)](Collider2D* other, bool entered) {

@@ -24,7 +24,8 @@ TEST(EventTest, SubscribeAndUnsubscribeDuringRaiseAreSafe) {
     calls.push_back(fmt::format("a{}", v));
     second.Reset();  // removes a later one: not called in this raise
     if (!late.Connected())
-      late = e.Subscribe([&](int w) { calls.push_back(fmt::format("late{}", w)); });  // first called next time
+      late =
+          e.Subscribe([&](int w) { calls.push_back(fmt::format("late{}", w)); });  // first called next time
   });
   second = e.Subscribe([&](int v) { calls.push_back(fmt::format("b{}", v)); });
   e.Raise(1);
@@ -67,8 +68,8 @@ TEST(EventTest, CallbackMayDestroyItsOwnSubscriptionOrAnothersWhileRunning) {
   auto later = std::make_unique<Subscription>();
   const std::string name = "self";
   *self = e.Subscribe([&, name](int v) {
-    self.reset();   // the handle that keeps this very callback subscribed
-    later.reset();  // and the object holding a later subscriber's handle
+    self.reset();                                   // the handle that keeps this very callback subscribed
+    later.reset();                                  // and the object holding a later subscriber's handle
     calls.push_back(fmt::format("{}{}", name, v));  // captures are still there until the raise ends
   });
   *later = e.Subscribe([&](int v) { calls.push_back(fmt::format("later{}", v)); });

@@ -86,7 +86,8 @@ TEST_F(InputTest, ScriptedStrokeDrivesPolledStateFrameByFrame) {
   ScriptedInput& s = input.UseScript();
   s.Stroke(2, {{10, 10}, {20, 15}, {30, 20}});
   std::vector<Kind> seen;
-  Subscription eventRaisedSub = input.EventRaised.Subscribe([&](const PointerEvent& e) { seen.push_back(e.kind); });
+  Subscription eventRaisedSub =
+      input.EventRaised.Subscribe([&](const PointerEvent& e) { seen.push_back(e.kind); });
 
   rt.Frames(1);  // frame 1: nothing yet
   EXPECT_FALSE(Input::GetMouseButton(0));

@@ -36,12 +36,12 @@ class EventRoutingTest : public ::testing::Test {
     es = &EventSystem::Of(s);
     subscriptions.push_back(es->World().PointerDown.Subscribe(
         [this](const PointerEventData& e) { world.push_back("down " + Where(e)); }));
-    subscriptions.push_back(
-        es->World().Drag.Subscribe([this](const PointerEventData& e) { world.push_back("drag " + Where(e)); }));
-    subscriptions.push_back(
-        es->World().PointerUp.Subscribe([this](const PointerEventData& e) { world.push_back("up " + Where(e)); }));
-    subscriptions.push_back(
-        es->World().Click.Subscribe([this](const PointerEventData& e) { world.push_back("click " + Where(e)); }));
+    subscriptions.push_back(es->World().Drag.Subscribe(
+        [this](const PointerEventData& e) { world.push_back("drag " + Where(e)); }));
+    subscriptions.push_back(es->World().PointerUp.Subscribe(
+        [this](const PointerEventData& e) { world.push_back("up " + Where(e)); }));
+    subscriptions.push_back(es->World().Click.Subscribe(
+        [this](const PointerEventData& e) { world.push_back("click " + Where(e)); }));
   }
   Button* MakeButton(SceneObject* parent, const char* name, Vec2 pos, Vec2 size) {
     RectTransform* r = test::MakeRect(rt.scene(), parent, name, {0, 0}, {0, 0}, {0, 0}, pos, size);
@@ -170,7 +170,8 @@ TEST_F(EventRoutingTest, ScrollViewDragTakesOverFromAButtonInIt) {
         test::MakeRect(s, content->GetObject(), "Row", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {400, 100});
     r->GetObject()->AddComponent<Image>();
     auto* btn = r->GetObject()->AddComponent<Button>();
-    subscriptions.push_back(btn->onClick.Subscribe([this, i] { clicks.push_back("row" + std::to_string(i)); }));
+    subscriptions.push_back(
+        btn->onClick.Subscribe([this, i] { clicks.push_back("row" + std::to_string(i)); }));
     rows.push_back(btn);
   }
   es->UpdateLayouts(true);

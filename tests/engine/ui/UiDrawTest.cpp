@@ -176,7 +176,8 @@ TEST(UiInputTest, PolledPointerEventsReachTheUi) {
   auto* b = r->GetObject()->AddComponent<Button>();
   int clicks = 0, world = 0;
   Subscription clickSub = b->onClick.Subscribe([&] { ++clicks; });
-  Subscription worldClickSub = EventSystem::Of(rt.scene()).World().Click.Subscribe([&](const PointerEventData&) { ++world; });
+  Subscription worldClickSub =
+      EventSystem::Of(rt.scene()).World().Click.Subscribe([&](const PointerEventData&) { ++world; });
   const std::int64_t f = rt.runtime.GetClock().frameCount + 1;
   script.Down(f + 1, Vec2(100, 100));
   script.Up(f + 2, Vec2(100, 100));

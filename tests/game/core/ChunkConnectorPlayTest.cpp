@@ -142,8 +142,7 @@ class ChunkConnectorPlayTest : public ::testing::Test {
 TEST_F(ChunkConnectorPlayTest, BallsPassTheConnectorTheCameraGlidesAndTheCupWins) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<LevelEndBanner::Outcome> ends;
-  Subscription sub =
-      LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { ends.push_back(o); });
+  Subscription sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { ends.push_back(o); });
   StartGame();
   ChunkedLevel* level = gm->GetLevelInfo();
   ASSERT_EQ(level->GetChunksAmount(), 2);

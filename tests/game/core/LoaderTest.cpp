@@ -31,7 +31,8 @@ struct Frame {
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
   Color At(Vec2 p) const {
-    const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+    const int x = std::clamp(static_cast<int>(p.x), 0, w - 1),
+              y = std::clamp(static_cast<int>(p.y), 0, h - 1);
     const std::uint8_t* px = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
     return Color::FromBytes(px[0], px[1], px[2]);
   }

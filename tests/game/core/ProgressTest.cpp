@@ -122,7 +122,8 @@ TEST_F(ProgressTest, HapticToggleRaisesTheStoredValueAndSoundToggleLogsIt) {
   EXPECT_FALSE(settings.IsHapticOn());
   EXPECT_TRUE(settings.IsSoundOn());
   std::vector<bool> seen;
-  Subscription hapticSettingChangedSub = settings.OnHapticSettingChanged.Subscribe([&](bool on) { seen.push_back(on); });
+  Subscription hapticSettingChangedSub =
+      settings.OnHapticSettingChanged.Subscribe([&](bool on) { seen.push_back(on); });
   settings.ToggleHaptic();
   settings.ToggleHaptic();
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));

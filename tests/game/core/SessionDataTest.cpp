@@ -74,7 +74,8 @@ TEST(SessionDataTest, CountersAndTheirEvents) {
   std::vector<int> lines, wins;
   int chunkChanges = 0;
   Subscription lineReducedSub = s.OnLineReduced.Subscribe([&](int n) { lines.push_back(n); });
-  Subscription ballsToWinAmountChangedSub = s.OnBallsToWinAmountChanged.Subscribe([&](int n) { wins.push_back(n); });
+  Subscription ballsToWinAmountChangedSub =
+      s.OnBallsToWinAmountChanged.Subscribe([&](int n) { wins.push_back(n); });
   Subscription chunkIndexChangedSub = s.OnChunkIndexChanged.Subscribe([&] { ++chunkChanges; });
   s.SetLevelLinesCount(1);
   s.ReduceLineCount();
