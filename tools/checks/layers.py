@@ -2,8 +2,9 @@
 """Checks the include structure of the tree.
 
 Layers point down only: apps -> game -> kit -> engine. The engine is the only code that includes
-Box2D, SDL2, OpenGL, OpenAL, SQLite, stb, valijson or httplib; kit, game and apps see fmt, JSON and
-GLM (and the program its command-line parser), directly or through any header they include.
+Box2D, SDL2, OpenGL, OpenAL, SQLite, stb, valijson or httplib; kit and game see fmt, JSON and GLM,
+directly or through any header they include, and the programs also their command-line parser,
+SDL2 and emscripten.
 
     tools/checks/layers.py           check; prints every broken rule with the include that breaks it
     tools/checks/layers.py --graph   print the include graph between the folders of game/
@@ -33,7 +34,8 @@ ALLOWED = {
     "engine": None,  # any library
     "kit": {"JSON", "fmt", "GLM"},
     "game": {"JSON", "fmt", "GLM"},
-    "apps": {"JSON", "fmt", "GLM", "CLI11"},
+    # The programs own their window and page: SDL2 and emscripten are theirs as well as the engine's.
+    "apps": {"JSON", "fmt", "GLM", "CLI11", "SDL2", "emscripten"},
 }
 
 
