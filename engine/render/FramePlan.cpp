@@ -131,8 +131,8 @@ std::uint32_t FrameBuilder::BucketFor(const Item& item) {
       }
     }
     const std::uint64_t h =
-        (reinterpret_cast<std::uintptr_t>(item.material) * 31ull + reinterpret_cast<std::uintptr_t>(item.mesh) +
-         static_cast<std::uint64_t>(item.subMesh)) *
+        (reinterpret_cast<std::uintptr_t>(item.material) * 31ull +
+         reinterpret_cast<std::uintptr_t>(item.mesh) + static_cast<std::uint64_t>(item.subMesh)) *
         0x9E3779B97F4A7C15ull;
     for (std::size_t k = static_cast<std::size_t>(h >> 32);; ++k) {
       const std::uint32_t at = static_cast<std::uint32_t>(k & (_slots.size() - 1));

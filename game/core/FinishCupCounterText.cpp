@@ -121,7 +121,8 @@ void FinishCupGoalText::Describe(Fields<FinishCupGoalText>& f) {
       .Field("reachedText", &FinishCupGoalText::reachedText);
 }
 
-std::string FinishCupGoalText::TextFor(int ballsLeft, int goal, bool finished, const std::string& reachedText) {
+std::string FinishCupGoalText::TextFor(int ballsLeft, int goal, bool finished,
+                                       const std::string& reachedText) {
   if (finished) return reachedText;
   if (goal <= 0) return "";
   return std::to_string(ballsLeft > 0 ? ballsLeft : 0);

@@ -328,15 +328,14 @@ void VolumeLineRenderer::SetFadeHide(float seconds) {
   const Color shadowColor = mat->GetColor(shadow);
   _fadeTween.Kill();
   Ref<MeshRenderer> renderer = meshRenderer;
-  _fadeTween = Tweens::Value(1.0f, 0.0f, seconds,
-                             [renderer, light, shadow, lightColor, shadowColor](float a) {
-                               MeshRenderer* r = renderer.Get();
-                               if (!r) return;
-                               Material* m = r->GetMaterial();
-                               m->SetColor(light, lightColor.WithAlpha(lightColor.a * a));
-                               m->SetColor(shadow, shadowColor.WithAlpha(shadowColor.a * a));
-                             })
-                   .SetLink(this);
+  _fadeTween =
+      Tweens::Value(1.0f, 0.0f, seconds, [renderer, light, shadow, lightColor, shadowColor](float a) {
+        MeshRenderer* r = renderer.Get();
+        if (!r) return;
+        Material* m = r->GetMaterial();
+        m->SetColor(light, lightColor.WithAlpha(lightColor.a * a));
+        m->SetColor(shadow, shadowColor.WithAlpha(shadowColor.a * a));
+      }).SetLink(this);
 }
 
 void VolumeLineRenderer::FlickColor(Color flickColor, float delay, float partDuration) {

@@ -74,7 +74,8 @@ int HudLayout::CoveredPoints(const Camera& camera, const UiRect& screen) {
   const Vec3 a = camera.ScreenToWorldPoint(Vec3(screen.x, screen.y, depth));
   const Vec3 b = camera.ScreenToWorldPoint(Vec3(screen.x + screen.width, screen.y + screen.height, depth));
   const Vec2 lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
-  const Vec3 v0 = camera.ViewportToWorldPoint(Vec3(0, 0, depth)), v1 = camera.ViewportToWorldPoint(Vec3(1, 1, depth));
+  const Vec3 v0 = camera.ViewportToWorldPoint(Vec3(0, 0, depth)),
+             v1 = camera.ViewportToWorldPoint(Vec3(1, 1, depth));
   const float viewW = std::abs(v1.x - v0.x), viewH = std::abs(v1.y - v0.y);
   std::array<Collider2D*, 16> hits{};
   int covered = 0;
@@ -101,7 +102,8 @@ int HudLayout::Choose(HudPlacement& element, std::vector<UiRect>& taken) {
   if (!rect || !canvas || element.slots.empty()) return -1;
   // Trying a slot moves the element: remember where it stands. It is measured at its resting
   // size (an element in the middle of a pop may be scaled right now).
-  const Vec2 amin = rect->anchorMin, amax = rect->anchorMax, pivot = rect->pivot, pos = rect->anchoredPosition;
+  const Vec2 amin = rect->anchorMin, amax = rect->anchorMax, pivot = rect->pivot,
+             pos = rect->anchoredPosition;
   const int current = element._current;
   Transform& transform = element.GetTransform();
   const Vec3 scale = transform.LocalScale();

@@ -2,10 +2,10 @@
 // Keeps the heads-up display off the play field. Each placed element (HudPlacement) lists the
 // places it may take on the screen, best first; HudLayout puts every element at the first of its
 // places that covers nothing of the level that stays put (no wall, chute, latch, cup or mechanic
-// under it, with a margin; falling balls do not count) and no element placed before it. Where every place covers something, the one
-// covering least wins. The level is looked at through the main camera, so the layout is redone
-// whenever the camera comes to rest somewhere new, whenever the screen changes size, and when its
-// owner asks (the UI manager does when a chunk is ready for drawing).
+// under it, with a margin; falling balls do not count) and no element placed before it. Where every place
+// covers something, the one covering least wins. The level is looked at through the main camera, so the
+// layout is redone whenever the camera comes to rest somewhere new, whenever the screen changes size, and
+// when its owner asks (the UI manager does when a chunk is ready for drawing).
 //
 // An element that is busy with an animation of its own (the lines counter's attention pop) is
 // moved once that animation is over, to the place chosen when the camera came to rest (lines the

@@ -9,6 +9,8 @@
 namespace cf {
 namespace {
 
+// The JavaScript inside EM_JS is not C++: clang-format would break it ("===" into "== =").
+// clang-format off
 // Module.cupfallStorage: {ready, busy, again, flushes, failed}. syncfs works on the whole mount,
 // so one copy in flight at a time is enough and later requests fold into the next copy.
 EM_JS(void, cupfall_web_mount_storage, (const char* folderPtr), {
@@ -95,6 +97,7 @@ EM_JS(void, cupfall_web_query_copy, (const char* name, char* out, int size), {
   var value = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
   stringToUTF8(value, out, size);
 });
+// clang-format on
 
 }  // namespace
 

@@ -31,6 +31,8 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
+// The JavaScript inside EM_JS is not C++: clang-format would break it ("===" into "== =").
+// clang-format off
 // Insets in CSS pixels: the query parameter when given, else what the page reports.
 EM_JS(void, cupfall_web_safe_area_css, (float* out), {
   var v = [0, 0, 0, 0];
@@ -48,6 +50,7 @@ EM_JS(void, cupfall_web_safe_area_css, (float* out), {
        parseFloat(cs.paddingLeft) || 0, parseFloat(cs.paddingRight) || 0];
   for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = v[i];
 });
+// clang-format on
 
 Window* g_window = nullptr;
 bool g_pressed = false;
@@ -200,7 +203,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, &WebWindowEvents::Touch);
   emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, &WebWindowEvents::Touch);
   emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, &WebWindowEvents::Mouse);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &WebWindowEvents::Mouse);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                                    &WebWindowEvents::Mouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &WebWindowEvents::Mouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, &WebWindowEvents::Key);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, &WebWindowEvents::Visibility);

@@ -11,8 +11,8 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/FinishCup.h"
-#include "game/core/FinishCupCounterText.h"
 #include "game/core/FinishCupCat.h"
+#include "game/core/FinishCupCounterText.h"
 #include "game/core/FinishCupTestWorld.h"
 #include "game/core/FinishCupsManager.h"
 #include "game/core/FinishTrigger.h"
@@ -269,7 +269,8 @@ TEST_F(FinishCupTest, OneFloatingCounterAtATimeAndTheGoalWrittenOnTheCup) {
   };
   for (const Case& c : {Case{5, 10, false, "5"}, Case{0, 10, false, "0"}, Case{-2, 10, false, "0"},
                         Case{3, 0, false, ""}, Case{1, 10, true, "ok"}})
-    EXPECT_EQ(FinishCupGoalText::TextFor(c.left, c.goal, c.finished, "ok"), c.shown) << c.left << "/" << c.goal;
+    EXPECT_EQ(FinishCupGoalText::TextFor(c.left, c.goal, c.finished, "ok"), c.shown)
+        << c.left << "/" << c.goal;
 }
 
 TEST_F(FinishCupTest, FailFlashTurnsRedTwiceAndBack) {

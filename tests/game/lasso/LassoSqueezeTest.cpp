@@ -2,13 +2,13 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/Graphic.h"
 #include "game/drawing/VolumeLineRenderer.h"
 #include "game/lasso/LassoFixture.h"
 #include "game/lasso/LassoStartPoint.h"
 #include "game/mechanics/Obstacle.h"
 #include "game/ui/LevelEndBanner.h"
 #include "game/ui/UIManager.h"
-#include "engine/ui/Graphic.h"
 
 namespace cf {
 namespace {
@@ -105,7 +105,8 @@ TEST_F(LassoSqueezeTest, CaughtBallsThatCannotMoveBurstWhereTheChainPressesOnThe
         const Vec3 p = lasso->GetElement(i)->GetTransform().Position();
         for (BigBall* b : BigBalls()) {
           const Vec3 c = b->GetTransform().Position();
-          const float depth = 0.5f * b->GetTransform().LocalScale().x - glm::length(Vec2(p.x - c.x, p.y - c.y));
+          const float depth =
+              0.5f * b->GetTransform().LocalScale().x - glm::length(Vec2(p.x - c.x, p.y - c.y));
           deepest = std::max(deepest, depth);
         }
       }
@@ -347,7 +348,8 @@ TEST_F(LassoSqueezeTest, ABrokenChainFallsStopsTouchingBallsHalfASecondLaterAndT
   EXPECT_EQ(obstacles[0]->GetObject()->Layer(), Layers::NameToLayer("ObstacleNotActive"));
   // Both parts are drawn, fading out by now.
   EXPECT_TRUE(lasso->renderer1->GetObject()->ActiveSelf());
-  EXPECT_LT(lasso->renderer0->meshRenderer->GetMaterial()->GetColor(Shader::PropertyToID("_LightColor")).a, 1.0f);
+  EXPECT_LT(lasso->renderer0->meshRenderer->GetMaterial()->GetColor(Shader::PropertyToID("_LightColor")).a,
+            1.0f);
   // A lasso that did its job does not stay in the level (it would stand in the cup).
   RunSeconds(LassoObject::RetireDelay + LassoObject::RetireFadeSeconds - 0.5f + 0.05f);
   EXPECT_FALSE(lasso->GetObject()->ActiveSelf());
