@@ -108,8 +108,9 @@ void PhysicsSettings::Describe(Fields<PhysicsSettings>& f) {
   f.Field("gravity", &PhysicsSettings::gravity)
       .Check<Vec2>(
           [](const Vec2& g) {
-            return std::fabs(g.x) <= 1e6f && std::fabs(g.y) <= 1e6f ? std::string()
-                                                                    : std::string("expected values within 1000000");
+            return std::fabs(g.x) <= 1e6f && std::fabs(g.y) <= 1e6f
+                       ? std::string()
+                       : std::string("expected values within 1000000");
           },
           "within 1000000")
       .Field("velocityIterations", &PhysicsSettings::velocityIterations)

@@ -30,8 +30,8 @@ bool ReadDataObject(const FieldTable& table, void* instance, const nlohmann::jso
   return false;
 }
 
-bool ParseDataObject(const FieldTable& table, void* instance, const std::string& text, const std::string& file,
-                     std::string& error, const ReadOptions& options) {
+bool ParseDataObject(const FieldTable& table, void* instance, const std::string& text,
+                     const std::string& file, std::string& error, const ReadOptions& options) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);

@@ -3,7 +3,8 @@
 // same reader, so that defaults live in one place (the type's own member initialisers) and every
 // error reads the same way:
 //
-//   "<file>: <place>: <what>"     e.g. "Configuration/Physics.json: layers[3]: expected a string, got a number 3"
+//   "<file>: <place>: <what>"     e.g. "Configuration/Physics.json: layers[3]: expected a string, got a
+//   number 3"
 //
 // the place being the path of the value inside the file ("positionIterations", "cups[1].cup",
 // "states[0].clip.length"). A read that fails takes nothing: the destination keeps what it had.
@@ -35,8 +36,8 @@ std::string DataError(const std::string& file, const std::string& place, const s
 // want "nothing on failure" read into a copy, as the typed forms do).
 bool ReadDataObject(const FieldTable& table, void* instance, const nlohmann::json& j, const std::string& file,
                     std::string& error, const ReadOptions& options);
-bool ParseDataObject(const FieldTable& table, void* instance, const std::string& text, const std::string& file,
-                     std::string& error, const ReadOptions& options);
+bool ParseDataObject(const FieldTable& table, void* instance, const std::string& text,
+                     const std::string& file, std::string& error, const ReadOptions& options);
 // The text of a resource path's ".json" file; false with "<path>.json: <why>".
 bool ReadDataText(const std::string& path, std::string& text, std::string& error);
 
@@ -62,7 +63,8 @@ bool ParseData(const std::string& text, S& out, const std::string& file, std::st
 
 // Reads the resource "<path>.json" over `out`.
 template <class S>
-bool LoadData(const std::string& path, S& out, std::string& error, const ReadOptions& options = DataFileOptions()) {
+bool LoadData(const std::string& path, S& out, std::string& error,
+              const ReadOptions& options = DataFileOptions()) {
   std::string text;
   if (!ReadDataText(path, text, error)) return false;
   return ParseData(text, out, path + ".json", error, options);

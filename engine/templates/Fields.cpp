@@ -27,7 +27,8 @@ std::string Place(const std::string& key, const std::string& error) {
 
 }  // namespace
 
-bool FieldTable::ReadObject(void* instance, const json& object, FieldContext& ctx, const char* const* skip) const {
+bool FieldTable::ReadObject(void* instance, const json& object, FieldContext& ctx,
+                            const char* const* skip) const {
   const ReadOptions* o = ctx.options;
   if (!object.is_object()) {
     ctx.Fail("expected an object, got " + codec::Describe(object));

@@ -18,9 +18,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <typeinfo>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -183,11 +183,13 @@ class Fields {
   // Numbers from `lo` to `hi`, both included.
   template <class V>
   Fields& Range(V lo, V hi) {
-    const std::string span = codec::Shortest(static_cast<double>(lo)) + " to " + codec::Shortest(static_cast<double>(hi));
+    const std::string span =
+        codec::Shortest(static_cast<double>(lo)) + " to " + codec::Shortest(static_cast<double>(hi));
     return Check<V>(
         [lo, hi, span](const V& v) {
-          return v >= lo && v <= hi ? std::string()
-                                    : "expected a value from " + span + ", got " + codec::Shortest(static_cast<double>(v));
+          return v >= lo && v <= hi
+                     ? std::string()
+                     : "expected a value from " + span + ", got " + codec::Shortest(static_cast<double>(v));
         },
         span);
   }
@@ -196,21 +198,25 @@ class Fields {
     const std::string least = "at least " + codec::Shortest(static_cast<double>(lo));
     return Check<V>(
         [lo, least](const V& v) {
-          return v >= lo ? std::string() : "expected a value of " + least + ", got " + codec::Shortest(static_cast<double>(v));
+          return v >= lo
+                     ? std::string()
+                     : "expected a value of " + least + ", got " + codec::Shortest(static_cast<double>(v));
         },
         least);
   }
   // Texts and lists that must hold something.
   template <class V>
   Fields& NotEmpty() {
-    return Check<V>([](const V& v) { return v.empty() ? std::string("must not be empty") : std::string(); }, "not empty");
+    return Check<V>([](const V& v) { return v.empty() ? std::string("must not be empty") : std::string(); },
+                    "not empty");
   }
   // Any other rule: `check` returns the message for a bad value ("" when it is fine). V is the
   // member's type.
   template <class V>
   Fields& Check(std::function<std::string(const V&)> check, std::string limits = {}) {
     if (!_check || _lastType != &typeid(V))
-      throw std::logic_error("Fields::Check: \"" + _table.entries.back().name + "\" is not a plain field of that type");
+      throw std::logic_error("Fields::Check: \"" + _table.entries.back().name +
+                             "\" is not a plain field of that type");
     FieldEntry& e = _table.entries.back();
     auto read = e.read;
     auto at = _check;
@@ -288,12 +294,12 @@ nlohmann::json& Member(nlohmann::json& object, const std::string& name);
 std::string EnumType(const std::vector<std::pair<std::string, int>>& names);
 }  // namespace codec
 
-#define CF_PLAIN_CODEC(T, ReadFn, TypeText)                                                    \
-  template <>                                                                                  \
-  struct FieldCodec<T> {                                                                       \
+#define CF_PLAIN_CODEC(T, ReadFn, TypeText)                                                      \
+  template <>                                                                                    \
+  struct FieldCodec<T> {                                                                         \
     static bool Read(const nlohmann::json& j, T& o, FieldContext& c) { return ReadFn(j, o, c); } \
-    static void Write(const T& v, nlohmann::json& j) { codec::Write(v, j); }                   \
-    static std::string Type() { return TypeText; }                                             \
+    static void Write(const T& v, nlohmann::json& j) { codec::Write(v, j); }                     \
+    static std::string Type() { return TypeText; }                                               \
   };
 CF_PLAIN_CODEC(bool, codec::ReadBool, "true or false")
 CF_PLAIN_CODEC(int, codec::ReadInt, "integer")
@@ -325,7 +331,9 @@ struct FieldCodec<E> {
     o = static_cast<E>(v);
     return true;
   }
-  static void Write(const E& v, nlohmann::json& j) { codec::WriteEnum(static_cast<int>(v), EnumNames<E>::List(), j); }
+  static void Write(const E& v, nlohmann::json& j) {
+    codec::WriteEnum(static_cast<int>(v), EnumNames<E>::List(), j);
+  }
   static std::string Type() { return codec::EnumType(EnumNames<E>::List()); }
 };
 
@@ -355,8 +363,10 @@ struct FieldCodec<std::vector<X>> {
     }
     return true;
   }
-  static void Write(const std::vector<X>& v, nlohmann::json& j)
-  requires requires(const X& x, nlohmann::json& out) { FieldCodec<X>::Write(x, out); }
+  static void Write(const std::vector<X>& v, nlohmann::json& j) requires
+      requires(const X& x, nlohmann::json& out) {
+    FieldCodec<X>::Write(x, out);
+  }
   {
     codec::WriteArray(v.size(), j);
     for (std::size_t i = 0; i < v.size(); ++i) FieldCodec<X>::Write(v[i], codec::Element(j, i));
@@ -377,8 +387,10 @@ struct FieldCodec<std::array<X, N>> {
       }
     return true;
   }
-  static void Write(const std::array<X, N>& v, nlohmann::json& j)
-  requires requires(const X& x, nlohmann::json& out) { FieldCodec<X>::Write(x, out); }
+  static void Write(const std::array<X, N>& v, nlohmann::json& j) requires
+      requires(const X& x, nlohmann::json& out) {
+    FieldCodec<X>::Write(x, out);
+  }
   {
     codec::WriteArray(N, j);
     for (std::size_t i = 0; i < N; ++i) FieldCodec<X>::Write(v[i], codec::Element(j, i));
@@ -398,8 +410,10 @@ struct FieldCodec<std::map<std::string, X>> {
     o = std::move(read);
     return true;
   }
-  static void Write(const std::map<std::string, X>& v, nlohmann::json& j)
-  requires requires(const X& x, nlohmann::json& out) { FieldCodec<X>::Write(x, out); }
+  static void Write(const std::map<std::string, X>& v, nlohmann::json& j) requires
+      requires(const X& x, nlohmann::json& out) {
+    FieldCodec<X>::Write(x, out);
+  }
   {
     codec::WriteObject(j);
     for (const auto& [name, x] : v) FieldCodec<X>::Write(x, codec::Member(j, name));
@@ -416,8 +430,10 @@ struct FieldCodec<std::optional<X>> {
     o = std::move(v);
     return true;
   }
-  static void Write(const std::optional<X>& v, nlohmann::json& j)
-  requires requires(const X& x, nlohmann::json& out) { FieldCodec<X>::Write(x, out); }
+  static void Write(const std::optional<X>& v, nlohmann::json& j) requires
+      requires(const X& x, nlohmann::json& out) {
+    FieldCodec<X>::Write(x, out);
+  }
   {
     if (v)
       FieldCodec<X>::Write(*v, j);

@@ -21,8 +21,9 @@ struct CupEntry {
         .Required()
         .Check<std::string>(
             [](const std::string& path) {
-              return !path.empty() && Resources::IsSafePath(path) ? std::string()
-                                                                  : "must be a template path, got \"" + path + "\"";
+              return !path.empty() && Resources::IsSafePath(path)
+                         ? std::string()
+                         : "must be a template path, got \"" + path + "\"";
             },
             "a template path");
   }
@@ -30,7 +31,9 @@ struct CupEntry {
 
 struct CupSet {
   std::vector<CupEntry> cups;
-  static void Describe(Fields<CupSet>& f) { f.Field("cups", &CupSet::cups).Required().NotEmpty<std::vector<CupEntry>>(); }
+  static void Describe(Fields<CupSet>& f) {
+    f.Field("cups", &CupSet::cups).Required().NotEmpty<std::vector<CupEntry>>();
+  }
 };
 
 }  // namespace

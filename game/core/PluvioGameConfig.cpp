@@ -77,7 +77,9 @@ void PluvioGameConfig::Describe(Fields<PluvioGameConfig>& f) {
       .Field("pluvioPromoIdleTimeSecond", &C::pluvioPromoIdleTimeSecond)
       .Custom(
           "pluvioAuthConfig",
-          [](C& c, const nlohmann::json& j, FieldContext& ctx) { return ReadJsonText(j, c.pluvioAuthConfig, ctx); },
+          [](C& c, const nlohmann::json& j, FieldContext& ctx) {
+            return ReadJsonText(j, c.pluvioAuthConfig, ctx);
+          },
           &JsonTextType);
 }
 

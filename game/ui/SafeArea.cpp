@@ -32,11 +32,16 @@ struct FieldCodec<ESafeAreaSide> {
     int flags = 0;
     for (const nlohmann::json& e : j) {
       const std::string s = e.is_string() ? e.get<std::string>() : "";
-      if (s == "TOP") flags |= 2;
-      else if (s == "BOTTOM") flags |= 4;
-      else if (s == "LEFT") flags |= 8;
-      else if (s == "RIGHT") flags |= 16;
-      else if (s == "ALL") flags = -1;
+      if (s == "TOP")
+        flags |= 2;
+      else if (s == "BOTTOM")
+        flags |= 4;
+      else if (s == "LEFT")
+        flags |= 8;
+      else if (s == "RIGHT")
+        flags |= 16;
+      else if (s == "ALL")
+        flags = -1;
       else if (s != "NONE") {
         ctx.Fail("unknown side \"" + s + "\" (TOP, BOTTOM, LEFT, RIGHT, ALL, NONE)");
         return false;
@@ -81,7 +86,8 @@ UiRect UISafeAreaNotchCalculator::CalculateSafeAreaOffsets(ScreenResolution res)
 }
 
 void UISafeAreaPanel::Describe(Fields<UISafeAreaPanel>& f) {
-  f.Field("calculators", &UISafeAreaPanel::_calculators).Field("rectTransform", &UISafeAreaPanel::_rectTransform);
+  f.Field("calculators", &UISafeAreaPanel::_calculators)
+      .Field("rectTransform", &UISafeAreaPanel::_rectTransform);
 }
 
 void UISafeAreaPanel::Awake() {
@@ -98,8 +104,8 @@ void UISafeAreaPanel::Awake() {
 ScreenResolution UISafeAreaPanel::CurrentScreen() const {
   const RectTransform* rect = _rectTransform.Get();
   const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-  const Vec2 size =
-      canvas ? canvas->ScreenSize() : Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+  const Vec2 size = canvas ? canvas->ScreenSize()
+                           : Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
   return ScreenResolution{static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y))};
 }
 

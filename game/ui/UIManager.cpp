@@ -13,8 +13,8 @@
 #include "game/drawing/CountLinesController.h"
 #include "game/services/RateUsPanel.h"
 #include "game/ui/HudLayout.h"
-#include "game/ui/LocalizedText.h"
 #include "game/ui/LevelEndBanner.h"
+#include "game/ui/LocalizedText.h"
 
 namespace cf {
 

@@ -77,23 +77,28 @@ TEST_F(SettingsTest, BrokenSettingsAreRefusedWithTheReason) {
   std::array<std::string, 32> names;
   std::string error;
   EXPECT_FALSE(PhysicsSettings::Parse(R"({"layers": )" + layers + "}", s, names, error));
-  EXPECT_NE(error.find("Configuration/Physics.json: layers[12]: must be \"Border\""), std::string::npos) << error;
+  EXPECT_NE(error.find("Configuration/Physics.json: layers[12]: must be \"Border\""), std::string::npos)
+      << error;
 
   std::string fixed = "[";
   for (int i = 0; i < 32; ++i) {
-    const char* name = i == 12 ? "Border" : i == 16 ? "SmallBall0" : i == 30 ? "IgnoringBalls" : i == 31 ? "IgnoringBalls2" : "";
+    const char* name = i == 12   ? "Border"
+                       : i == 16 ? "SmallBall0"
+                       : i == 30 ? "IgnoringBalls"
+                       : i == 31 ? "IgnoringBalls2"
+                                 : "";
     fixed += std::string(i ? "," : "") + "\"" + (*name ? name : "L" + std::to_string(i)) + "\"";
   }
   fixed += "]";
-  EXPECT_FALSE(PhysicsSettings::Parse(R"({"layers": )" + fixed + R"(, "ignoredCollisions": [["L1", "Nope"]]})", s,
-                                      names, error));
+  EXPECT_FALSE(PhysicsSettings::Parse(
+      R"({"layers": )" + fixed + R"(, "ignoredCollisions": [["L1", "Nope"]]})", s, names, error));
   EXPECT_NE(error.find("ignoredCollisions[0][1]: no layer is named \"Nope\""), std::string::npos) << error;
   std::string twice = fixed;
   twice.replace(twice.find("\"L2\""), 4, "\"L1\"");
   EXPECT_FALSE(PhysicsSettings::Parse(R"({"layers": )" + twice + "}", s, names, error));
   EXPECT_NE(error.find("layers[2]: \"L1\" is already layer 1"), std::string::npos) << error;
-  EXPECT_TRUE(PhysicsSettings::Parse(R"({"layers": )" + fixed + R"(, "ignoredCollisions": [["L1", "L2"]]})", s,
-                                     names, error))
+  EXPECT_TRUE(PhysicsSettings::Parse(R"({"layers": )" + fixed + R"(, "ignoredCollisions": [["L1", "L2"]]})",
+                                     s, names, error))
       << error;
   EXPECT_EQ(s.collidesWith[1] & (1u << 2), 0u);
 }

@@ -17,7 +17,11 @@ struct Step {
   std::string name;
   float seconds = 1.0f;
   static void Describe(Fields<Step>& f) {
-    f.Field("name", &Step::name).Required().NotEmpty<std::string>().Field("seconds", &Step::seconds).AtLeast(0.0f);
+    f.Field("name", &Step::name)
+        .Required()
+        .NotEmpty<std::string>()
+        .Field("seconds", &Step::seconds)
+        .AtLeast(0.0f);
   }
 };
 

@@ -91,11 +91,13 @@ TEST_F(LocalizedTextTest, EveryShippedLanguageHasEveryKeyAndItsGlyphs) {
       ASSERT_TRUE(other.contains(it.key())) << lang << " lacks " << it.key();
       const std::string a = it->get<std::string>(), b = other[it.key()].get<std::string>();
       for (const char* arg : {"{0}", "{1}"})
-        EXPECT_EQ(a.find(arg) != std::string::npos, b.find(arg) != std::string::npos) << lang << " " << it.key();
+        EXPECT_EQ(a.find(arg) != std::string::npos, b.find(arg) != std::string::npos)
+            << lang << " " << it.key();
       for (std::size_t i = 0; i < b.size();) {
         const std::uint32_t cp = NextCodepoint(b, i);
         if (cp == ' ') continue;
-        EXPECT_NE(font->GetGlyph(cp).glyphIndex, missing.glyphIndex) << lang << " " << it.key() << " U+" << std::hex << cp;
+        EXPECT_NE(font->GetGlyph(cp).glyphIndex, missing.glyphIndex)
+            << lang << " " << it.key() << " U+" << std::hex << cp;
       }
     }
   }

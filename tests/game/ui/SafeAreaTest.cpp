@@ -64,10 +64,11 @@ TEST_F(SafeAreaTest, EachCalculatorMovesOnlyItsSidesAndCalculatorsAddUp) {
     ESafeAreaSide sides;
     UiRect out;
   };
-  for (const Case& c : {Case{ESafeAreaSide::NONE, {0, 0, 0, 0}}, Case{ESafeAreaSide::ALL, in},
-                        Case{ESafeAreaSide::LEFT, {0.1f, 0, 0, 0}}, Case{ESafeAreaSide::BOTTOM, {0, 0.2f, 0, 0}},
-                        Case{ESafeAreaSide::RIGHT, {0, 0, 0.3f, 0}},
-                        Case{static_cast<ESafeAreaSide>(2 | 16), {0, 0, 0.3f, 0.4f}}})
+  for (const Case& c :
+       {Case{ESafeAreaSide::NONE, {0, 0, 0, 0}}, Case{ESafeAreaSide::ALL, in},
+        Case{ESafeAreaSide::LEFT, {0.1f, 0, 0, 0}}, Case{ESafeAreaSide::BOTTOM, {0, 0.2f, 0, 0}},
+        Case{ESafeAreaSide::RIGHT, {0, 0, 0.3f, 0}},
+        Case{static_cast<ESafeAreaSide>(2 | 16), {0, 0, 0.3f, 0.4f}}})
     EXPECT_EQ(calc.CheckSides({1080, 1920}, in, c.sides), c.out) << static_cast<int>(c.sides);
 }
 
