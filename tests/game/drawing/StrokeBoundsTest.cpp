@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         OffScreenCase{"JumpOffTheSideAndBack", {{270, 480}, {270 + 1e6f, 480}, {400, 500}, {400, 500}}, true},
         // Comes onto the screen from outside: the line starts at the edge.
         OffScreenCase{"EntersFromTheRight", {{700, 300}, {600, 300}, {500, 300}, {300, 300}}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // However long the finger goes on, the line ends once it is as long as the play area's outline:
 // finished and counted as if it had reached an anchor, the rest of the gesture drawing nothing.
