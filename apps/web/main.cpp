@@ -3,9 +3,8 @@
 // from the browser's storage, then the game boots and every frame ticks it with the real frame
 // time. While the tab is hidden the game does not advance.
 //
-// The page reads the game's state through cupfall_state() (a JSON object: its loader uses the
-// scene and the loader's fill, the browser test the level, the chunk being drawn and how levels
-// ended) and turns world points into page points with cupfall_world_to_page().
+// The page reads the game's state through cupfall_state() (a JSON object: its loader waits for
+// the first frame, the browser test reads the level, the chunk being drawn and how levels ended) and turns world points into page points with cupfall_world_to_page().
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -25,7 +24,6 @@
 #include "game/core/ChunkedLevel.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
-#include "game/core/LoaderController.h"
 #include "game/core/SessionData.h"
 #include "game/ui/LevelEndBanner.h"
 
@@ -47,6 +45,7 @@ struct WebGame {
   bool paused = false;
   int wins = 0, fails = 0;
   Subscription ended;
+  double frameMs = 0;
   std::string state;  // the last cupfall_state() answer, kept alive for the caller
 };
 WebGame* g_game = nullptr;
@@ -96,6 +95,10 @@ void Frame() {
   const double dt = now - g.last;
   g.last = now;
   g.host.GetRuntime().Tick(dt);
+  // What a frame of the game costs here (a moving average over about a second), for tests and
+  // for comparing builds on a phone.
+  const double ms = emscripten_get_now() - now * 1000.0;
+  g.frameMs = g.frameMs <= 0 ? ms : g.frameMs + (ms - g.frameMs) / 60.0;
 }
 
 }  // namespace
@@ -120,9 +123,9 @@ EMSCRIPTEN_KEEPALIVE const char* cupfall_state() {
     j["scene"] = rt.ActiveScene() ? rt.ActiveScene()->Name() : "";
     j["time"] = rt.GetClock().time;
     j["frames"] = rt.GetClock().frameCount;
+    j["frameMs"] = g.frameMs;
     j["levelIndex"] = GameData::HasInst() ? GameData::Inst().GetCurrentLevelIndex() : -1;
     j["storedLevelIndex"] = SettingsStore::Instance().GetInt(GameData::KeyLevelIndex, 0);
-    if (LoaderController* loader = LoaderController::instance()) j["loaderFill"] = loader->GetFill();
     GameManager* gm = GameManager::Instance();
     if (gm && gm->GetSessionData()) {
       const SessionData& s = *gm->GetSessionData();

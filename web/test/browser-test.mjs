@@ -6,7 +6,7 @@
 //  4. checks that audio was locked until the first touch and runs after it, and that the game
 //     stops while the tab is hidden;
 //  5. reloads the page and checks that the game comes back on level 2;
-//  6. saves screenshots (the win, and the next level on two phone sizes).
+//  6. saves screenshots (the loader, level 1 in play, the win, and level 2 on two phone sizes).
 //
 //   node web/test/browser-test.mjs [--site build/web/site] [--out build/web/test-output]
 //                                  [--docs docs/images]   (also copies the phone screenshots there)
@@ -183,6 +183,9 @@ async function main() {
     check("audio waits for the first touch", before === "suspended", before);
 
     await playSolution(page, solution);
+    await sleep(1200);
+    await page.screenshot(path.join(out, "play-1080x1920.png"));
+    console.log(`     (a frame of level 1 in play costs ${(await state(page)).frameMs.toFixed(2)} ms in this browser)`);
     s = await waitFor("the win", async () => {
       const st = await state(page);
       if (st.fails > 0) throw new Error("the level failed");
@@ -234,7 +237,7 @@ async function main() {
     await page.screenshot(path.join(out, "phone-1170x2532.png"));
     if (docs) {
       fs.mkdirSync(docs, { recursive: true });
-      for (const f of ["phone-1080x1920.png", "phone-1170x2532.png"])
+      for (const f of ["play-1080x1920.png", "phone-1170x2532.png", "loading-1080x1920.png"])
         fs.copyFileSync(path.join(out, f), path.join(docs, `web-${f}`));
     }
   } catch (e) {
