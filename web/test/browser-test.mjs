@@ -12,6 +12,7 @@
 //                                  [--docs docs/images]   (also copies the phone screenshots there)
 // Prints "N passed, N failed" and exits non-zero on any failure.
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -141,6 +142,14 @@ async function main() {
   fs.mkdirSync(out, { recursive: true });
   const server = await startServer(site, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
+  // The server: the type browsers need to stream-compile, and nothing outside the site folder.
+  const wasm = await fetch(`${base}cupfall.wasm`, { method: "HEAD" });
+  check("the server sends the WebAssembly as application/wasm", wasm.headers.get("content-type") === "application/wasm",
+    wasm.headers.get("content-type"));
+  const outside = await Promise.all(["/../CMakeCache.txt", "/%2e%2e/CMakeCache.txt", "/..%2fCMakeCache.txt"].map(
+    (p) => new Promise((resolve) => http.get({ host: "127.0.0.1", port: server.address().port, path: p },
+      (r) => { r.resume(); resolve(r.statusCode); }).on("error", () => resolve(0)))));
+  check("the server refuses paths outside its folder", outside.every((c) => c === 404), outside.join(","));
   const browserLog = [];
   const browser = await Browser.launch({
     // WebGL2 on the CPU; audio stays locked until a gesture, as on a phone.
