@@ -19,7 +19,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
-#include "game/ui/LevelEndBanner.h"
+#include "game/ui/LevelEnd.h"
 
 namespace cf::app {
 
@@ -115,15 +115,15 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
     if (!inner) inner = std::make_unique<ScriptedInput>();
     host.GetInput().SetSource(std::make_unique<RecordingInput>(std::move(inner), recorded));
   }
-  LevelEndBanner::Outcome outcome = LevelEndBanner::Outcome::None;
-  Subscription sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome out) {
-    if (outcome == LevelEndBanner::Outcome::None) outcome = out;
+  LevelEnd::Outcome outcome = LevelEnd::Outcome::None;
+  Subscription sub = LevelEnd::Ended().Subscribe([&](LevelEnd::Outcome out) {
+    if (outcome == LevelEnd::Outcome::None) outcome = out;
   });
   const auto start = Clock::now();
   Runtime& rt = host.GetRuntime();
   const std::int64_t startFrame = rt.GetClock().frameCount;
   bool reachedGame = false;
-  while (outcome == LevelEndBanner::Outcome::None && host.GameSeconds() < o.maxSeconds) {
+  while (outcome == LevelEnd::Outcome::None && host.GameSeconds() < o.maxSeconds) {
     rt.Tick();
     reachedGame = reachedGame || host.InGameScene();
     if (!reachedGame && rt.GetClock().time > kStartSeconds) break;
@@ -137,9 +137,9 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   r.simSeconds = host.GameSeconds();
   r.frames = rt.GetClock().frameCount - startFrame;
   ReadCounts(r);
-  if (outcome == LevelEndBanner::Outcome::Win)
+  if (outcome == LevelEnd::Outcome::Win)
     r.result = "win";
-  else if (outcome == LevelEndBanner::Outcome::Fail)
+  else if (outcome == LevelEnd::Outcome::Fail)
     r.result = "fail";
   sub.Reset();
   if (!o.recordReplay.empty() && !SaveReplay(o.recordReplay, recorded, error)) return r;
@@ -271,7 +271,7 @@ int Record(const HostOptions& base, int level, const std::string& out) {
   host.GetInput().SetSource(std::make_unique<RecordingInput>(window->CreateInputSource(), replay));
   bool ended = false;
   double endedAt = 0;
-  Subscription sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome) {
+  Subscription sub = LevelEnd::Ended().Subscribe([&](LevelEnd::Outcome) {
     if (!ended) endedAt = host.GetRuntime().GetClock().time;
     ended = true;
   });

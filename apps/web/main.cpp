@@ -25,7 +25,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
-#include "game/ui/LevelEndBanner.h"
+#include "game/ui/LevelEnd.h"
 
 using namespace cf;
 
@@ -69,9 +69,9 @@ void Boot(WebGame& g) {
   // Audio opens now rather than at the first sound, so its context exists (suspended, as a
   // phone's browser keeps it) when the first touch comes to unlock it.
   AudioDevice::Instance().HasOutput();
-  g.ended = LevelEndBanner::Ended().Subscribe([&g](LevelEndBanner::Outcome out) {
-    if (out == LevelEndBanner::Outcome::Win) ++g.wins;
-    if (out == LevelEndBanner::Outcome::Fail) ++g.fails;
+  g.ended = LevelEnd::Ended().Subscribe([&g](LevelEnd::Outcome out) {
+    if (out == LevelEnd::Outcome::Win) ++g.wins;
+    if (out == LevelEnd::Outcome::Fail) ++g.fails;
   });
   g.booted = true;
   g.last = emscripten_get_now() / 1000.0;

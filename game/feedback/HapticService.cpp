@@ -53,6 +53,9 @@ void HapticService::MakeBallInCupAfterFinishCup() {
 void HapticService::MakeShootBall() {
   Pass(&IHaptic::MakeShootBall);
 }
+void HapticService::MakeSelection() {
+  Pass(&IHaptic::MakeSelection);
+}
 void HapticService::MakeLight() {
   Pass(&IHaptic::MakeLight);
 }

@@ -25,6 +25,8 @@ class HapticService : public Component {
   void MakeBallInCupAfterFinishCup();
   void MakeShootBall();
   void MakeLight();
+  // The light tick of a pressed button.
+  void MakeSelection();
   void MakeSoft();
   void MakeMedium();
   void MakeHeavy();

@@ -22,6 +22,7 @@ void SoundsManager::Describe(Fields<SoundsManager>& f) {
       .Field("spike1PartRipRope", &SoundsManager::spike1PartRipRope)
       .Field("spike2PartPuff", &SoundsManager::spike2PartPuff)
       .Field("win", &SoundsManager::win)
+      .Field("buttonClick", &SoundsManager::buttonClick)
       .Field("fail", &SoundsManager::fail)
       .Field("scaleCup", &SoundsManager::scaleCup)
       .Field("breakBorder", &SoundsManager::breakBorder)
@@ -191,6 +192,10 @@ void SoundsManager::PlayChestRoomAddKeys() {
 }
 void SoundsManager::PlayOpenChest() {
   PlayUi(chestRoomOpenChest);
+}
+
+void SoundsManager::PlayButtonClick() {
+  PlayUi(buttonClick);
 }
 
 }  // namespace cf

@@ -59,6 +59,8 @@ class SoundsManager : public Component {
   void PlayChestRoomShow();
   void PlayChestRoomAddKeys();
   void PlayOpenChest();
+  // A button of the UI was pressed.
+  void PlayButtonClick();
 
   int ScaleCount() const { return _scaleCount; }
 
@@ -82,6 +84,7 @@ class SoundsManager : public Component {
   const AudioClip* chestRoomShow = nullptr;
   const AudioClip* chestRoomAddKeys = nullptr;
   const AudioClip* chestRoomOpenChest = nullptr;
+  const AudioClip* buttonClick = nullptr;
 
  private:
   void PlayUi(const AudioClip* clip);

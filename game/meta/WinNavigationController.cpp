@@ -8,7 +8,8 @@
 #include "game/core/SessionData.h"
 #include "game/feedback/HapticService.h"
 #include "game/services/AnalyticsService.h"
-#include "game/ui/LevelEndBanner.h"
+#include "game/ui/LevelEnd.h"
+#include "game/ui/UIManager.h"
 
 namespace cf {
 
@@ -21,7 +22,9 @@ void WinNavigationController::OnLevelCompleted(GameManager& gm, int stars) {
   if (const SessionData* session = gm.GetSessionData())
     AnalyticsService::Instance().TrackLevelComplete(session->GetLevelNumberForAnalytics());
   if (HapticService* haptic = gm.HapticService()) haptic->MakeHeavy();
-  LevelEndBanner::Report(LevelEndBanner::Outcome::Win);
+  LevelEnd::Report(LevelEnd::Outcome::Win);
+  // The stars and coins of the win come with the meta game: nothing newly earned to show yet.
+  if (UIManager* ui = gm.GetUiManager()) ui->ShowWinPanel(0);
 }
 
 }  // namespace cf

@@ -1,20 +1,51 @@
+#include "engine/animation/AnimationBindings.h"
 #include "engine/templates/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/ui/DebugUI.h"
+#include "game/ui/HudButtons.h"
 #include "game/ui/HudLayout.h"
-#include "game/ui/LevelEndBanner.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/Panels.h"
 #include "game/ui/SafeArea.h"
+#include "game/ui/SettingsPanel.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/Widgets.h"
 
 namespace cf {
 void RegisterGameUiTypes() {
-  RegisterComponent<LevelEndBanner>("LevelEndBanner");
   RegisterComponent<UIManager>("UIManager");
   RegisterComponent<HudLayout>("HudLayout");
   RegisterComponent<HudPlacement>("HudPlacement");
   RegisterComponent<UISafeAreaPanel>("UISafeAreaPanel");
+  RegisterComponent<UISafeAreaNotchCalculator>("UISafeAreaNotchCalculator");
   RegisterComponent<LocalizedText>("LocalizedText");
   RegisterComponent<LocalizedRichText>("LocalizedRichText");
-  RegisterComponent<UISafeAreaNotchCalculator>("UISafeAreaNotchCalculator");
+  RegisterComponent<BackgroundClickHandler>("BackgroundClickHandler");
+  RegisterComponent<UIPanelCallbacks>("UIPanelCallbacks");
+  RegisterComponent<ButtonWithPressedContentOffset>("ButtonWithPressedContentOffset");
+  RegisterComponent<AnimationEventReceiver>("AnimationEventReceiver");
+  RegisterComponent<PlatformIconSelector>("PlatformIconSelector");
+  RegisterComponent<UIScreen>("UIScreen");
+  RegisterComponent<SettingsButton>("SettingsButton");
+  RegisterComponent<RewardedButtonHandler>("RewardedButtonHandler");
+  RegisterComponent<GdprButton>("GdprButton");
+  RegisterComponent<SettingsPanel>("SettingsPanel");
+  RegisterComponent<InteractionBlockerPopup>("InteractionBlockerPopup");
+  RegisterComponent<WinPanel>("WinPanel");
+  RegisterComponent<FailPanel>("FailPanel");
+  RegisterComponent<ChestRoomPanel>("ChestRoomPanel");
+  RegisterComponent<InLevelShopPanel>("InLevelShopPanel");
+  RegisterComponent<ShopScreen>("ShopScreen");
+  RegisterComponent<DebugUI>("DebugUI");
+  RegisterComponent<DebugPanel>("DebugPanel");
+  RegisterComponent<AddSmallBalls>("AddSmallBalls");
+  RegisterComponent<ChromaKey>("ChromaKey");
+  RegisterComponent<ChangerBallOnSmile>("ChangerBallOnSmile");
+  RegisterComponent<ChangerSmallBallsOnSmile>("ChangerSmallBallsOnSmile");
+  RegisterComponent<CheckCupForSmile>("CheckCupForSmile");
+  // What the UI's animation clips call.
+  RegisterAnimationOperation("HideCompleted", &UIScreen::HideCompleted);
+  RegisterAnimationOperation("HideCompleted", &InteractionBlockerPopup::HideCompleted);
+  RegisterAnimationOperation("TriggerAnimationEvent", &AnimationEventReceiver::TriggerAnimationEvent);
 }
 }  // namespace cf

@@ -37,7 +37,7 @@ UiRect Grow(const UiRect& r, float by) {
 }  // namespace
 
 void HudPlacement::Describe(Fields<HudPlacement>& f) {
-  f.Field("slots", &HudPlacement::slots);
+  f.Field("slots", &HudPlacement::slots).Field("reserveWhileHidden", &HudPlacement::reserveWhileHidden);
 }
 
 void HudPlacement::Apply(int i) {
@@ -77,6 +77,7 @@ int HudLayout::CoveredPoints(const Camera& camera, const UiRect& screen) {
   const Vec3 v0 = camera.ViewportToWorldPoint(Vec3(0, 0, depth)),
              v1 = camera.ViewportToWorldPoint(Vec3(1, 1, depth));
   const float viewW = std::abs(v1.x - v0.x), viewH = std::abs(v1.y - v0.y);
+  const Vec2 viewLo(std::min(v0.x, v1.x), std::min(v0.y, v1.y)), viewHi(std::max(v0.x, v1.x), std::max(v0.y, v1.y));
   std::array<Collider2D*, 16> hits{};
   int covered = 0;
   for (float y = lo.y + kProbeStep * 0.5f; y < hi.y; y += kProbeStep)
@@ -88,6 +89,8 @@ int HudLayout::CoveredPoints(const Camera& camera, const UiRect& screen) {
         if (const Body2D* body = c->AttachedBody(); body && body->IsDynamic()) continue;
         Vec2 mn, mx;
         c->GetBounds(mn, mx);
+        // What lies beyond the screen's edge (side walls just outside the view) is not covered.
+        if (mx.x < viewLo.x || mn.x > viewHi.x || mx.y < viewLo.y || mn.y > viewHi.y) continue;
         if (c->IsTrigger() && mx.x - mn.x > viewW * kAreaShare && mx.y - mn.y > viewH * kAreaShare) continue;
         ++covered;
         break;
@@ -111,7 +114,7 @@ int HudLayout::Choose(HudPlacement& element, std::vector<UiRect>& taken) {
   const Camera* camera = Camera::Main();
   const float grow = margin * canvas->ScaleFactor();
   int best = 0, bestScore = std::numeric_limits<int>::max();
-  UiRect bestRect;
+  UiRect bestRect;  // exact: the margin is kept by the element placed later
   for (int i = 0; i < static_cast<int>(element.slots.size()); ++i) {
     element.Apply(i);
     const UiRect exact = rect->ScreenBounds(), r = Grow(exact, grow);
@@ -122,7 +125,7 @@ int HudLayout::Choose(HudPlacement& element, std::vector<UiRect>& taken) {
     if (score < bestScore) {
       bestScore = score;
       best = i;
-      bestRect = r;
+      bestRect = exact;
     }
     if (score == 0) break;
   }
@@ -140,8 +143,11 @@ void HudLayout::Arrange() {
   // Level objects placed this frame reach their bodies at the next step; the probes need them now.
   Physics2D::SyncTransforms();
   std::vector<UiRect> taken;
-  for (const Ref<HudPlacement>& ref : elements)
-    if (HudPlacement* e = ref.Get()) e->_planned = Choose(*e, taken);
+  for (const Ref<HudPlacement>& ref : elements) {
+    HudPlacement* e = ref.Get();
+    if (!e || (!e->reserveWhileHidden && !e->GetObject()->ActiveInHierarchy())) continue;
+    e->_planned = Choose(*e, taken);
+  }
   ApplyPlanned();
   if (const Camera* cam = Camera::Main()) {
     _cameraAt = cam->GetTransform().Position();

@@ -31,6 +31,9 @@ class HudPlacement : public Component {
   // Places, best first: [anchor x, anchor y, offset x, offset y]. The anchor (also the pivot) is
   // a point of the safe area's parent rectangle in fractions; the offset is in canvas units.
   std::vector<Vec4> slots;
+  // A hidden element keeps its room (the lines counter between chunks) unless this is off (the
+  // debug button, which release builds never show).
+  bool reserveWhileHidden = true;
   static void Describe(Fields<HudPlacement>& f);
 
   RectTransform* Rect() const { return GetComponent<RectTransform>(); }

@@ -1,20 +1,25 @@
 #include "game/ui/UIManager.h"
 
 #include <algorithm>
+#include <string>
 
-#include <fmt/core.h>
-
+#include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "game/core/ChunkedLevel.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/core/StageDisplayer.h"
 #include "game/drawing/CountLinesController.h"
 #include "game/services/RateUsPanel.h"
+#include "game/ui/DebugUI.h"
+#include "game/ui/HudButtons.h"
 #include "game/ui/HudLayout.h"
-#include "game/ui/LevelEndBanner.h"
+#include "game/ui/LevelEnd.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/Panels.h"
+#include "game/ui/SettingsPanel.h"
 
 namespace cf {
 
@@ -22,34 +27,97 @@ namespace {
 // Canvas units kept free on either side of the level plate's text, together.
 constexpr float kPlatePadding = 40.0f;
 constexpr float kPlateMinTextScale = 0.75f;
+constexpr float kPlateMaxTextWidth = 320.0f;
+// The stage bar's cells (Templates/UI/Hud).
+constexpr float kStageCellWidth = 64.0f;
+constexpr float kStageCellSpacing = 14.0f;
+
+// The player owns a skin beyond the default ones. Skins come with the meta game; until then
+// every player has the default ones only.
+bool HasReasonToShowShopButtonOnHud() {
+  return false;
+}
 }  // namespace
 
+UIManager::UIManager() = default;
+UIManager::~UIManager() = default;
+
 void UIManager::Describe(Fields<UIManager>& f) {
-  f.Field("rateUsPanel", &UIManager::rateUsPanel)
+  f.Field("btnRestart", &UIManager::btnRestart)
+      .Field("winPanel", &UIManager::winPanel)
+      .Field("failPanel", &UIManager::failPanel)
       .Field("levelText", &UIManager::levelText)
-      .Field("stageDisplayer", &UIManager::stageDisplayer);
+      .Field("stageDisplayer", &UIManager::stageDisplayer)
+      .Field("debugUI", &UIManager::debugUI)
+      .Field("settingsButton", &UIManager::settingsButton)
+      .Field("btnSkip", &UIManager::btnSkip)
+      .Field("settingsPanel", &UIManager::settingsPanel)
+      .Field("shopButton", &UIManager::shopButton)
+      .Field("shopScreen", &UIManager::shopScreen)
+      .Field("inLevelShopPanel", &UIManager::inLevelShopPanel)
+      .Field("chestRoomPanel", &UIManager::chestRoomPanel)
+      .Field("interactionBlockerPopup", &UIManager::interactionBlockerPopup)
+      .Field("rateUsPanel", &UIManager::rateUsPanel);
 }
 
 void UIManager::Init(SessionData& session) {
-  _sessionData = &session;
-  if (Text* t = levelText.Get()) {
-    const std::string number = std::to_string(session.GetLevelDisplayNumber());
-    if (LocalizedText* localized = t->GetComponent<LocalizedText>()) {
-      localized->SetVal1(number);
-      localized->RefreshView();
-    } else {
-      t->SetText(number);
-    }
-    // Languages differ a lot in length: a long text is set smaller (down to a floor), and the plate
-    // is as wide as its text then needs, so that the layout keeps the whole text off the level.
-    if (RectTransform* plate = t->Rect() ? t->Rect()->ParentRect() : nullptr) {
-      const float room = plate->sizeDelta.x - kPlatePadding, width = t->PreferredSize().x;
-      if (width > room && width > 0.0f) t->fontSize *= std::max(kPlateMinTextScale, room / width);
-      plate->sizeDelta.x = std::max(plate->sizeDelta.x, t->PreferredSize().x + kPlatePadding);
-    }
-  }
+  // 1. Restart.
+  if (Button* b = btnRestart.Get()) _restart = b->onClick.Subscribe([this] { OnRestartClick(); });
+  // 2. The panels, in this order.
+  if (WinPanel* w = winPanel.Get()) w->Init(shopScreen.Get());
+  if (FailPanel* f = failPanel.Get()) f->Init();
+  if (DebugUI* d = debugUI.Get()) d->Init(session);
+  if (SettingsPanel* s = settingsPanel.Get()) s->Init();
+  if (SettingsButton* s = settingsButton.Get()) s->Init(settingsPanel.Get(), session);
+  // (The skins shop, the in-level shop, the chest room and the key counter need no set-up yet.)
+  // 3. The level plate.
+  ShowLevelNumber(session);
   _chunkChanged = session.OnChunkIndexChanged.Subscribe([this] { RefreshStages(); });
+  _getSessionData = &session;
   RefreshStages();
+  // 4. The skip button waits for the first stroke.
+  _skipButtonHandler = std::make_unique<SkipButtonHandler>(btnSkip.Get(), session);
+  if (RewardedButtonHandler* skip = btnSkip.Get()) skip->GetObject()->SetActive(false);
+  // 5. The heads-up shop button opens the skins shop.
+  if (Button* b = shopButton.Get()) {
+    Ref<ShopScreen> shop = shopScreen;
+    _shop = b->onClick.Subscribe([shop] {
+      if (ShopScreen* s = shop.Get()) s->ShowWith(nullptr);
+    });
+  }
+  // 6. The first stroke of the level.
+  _firstStroke = session.OnDrawInput.Subscribe([this] { OnGameStarted(); });
+  // 7.
+  if (Button* b = shopButton.Get()) b->GetObject()->SetActive(HasReasonToShowShopButtonOnHud());
+  ArrangeHud(session);
+}
+
+void UIManager::ShowLevelNumber(SessionData& session) {
+  Text* t = levelText.Get();
+  if (!t) return;
+  const std::string number = std::to_string(session.GetLevelDisplayNumber());
+  if (LocalizedText* localized = t->GetComponent<LocalizedText>()) {
+    localized->SetVal1(number);
+    localized->RefreshView();
+  } else {
+    t->SetText(number);
+  }
+  // Languages differ a lot in length: a long text is set smaller (down to a floor), and the plate
+  // is as wide as its text then needs, so that the layout keeps the whole text off the level.
+  if (RectTransform* plate = t->Rect() ? t->Rect()->ParentRect() : nullptr) {
+    const float width = t->PreferredSize().x;
+    if (width > kPlateMaxTextWidth) t->fontSize *= std::max(kPlateMinTextScale, kPlateMaxTextWidth / width);
+    // As narrow as its text and its stage bar allow, so that it fits between walls.
+    const ChunkedLevel* level = session.GetCurrentLevel();
+    const int chunks = level ? level->GetChunksAmount() : 1;
+    const float stages = chunks > 1 ? chunks * kStageCellWidth + (chunks - 1) * kStageCellSpacing : 0.0f;
+    plate->sizeDelta.x = std::max(t->PreferredSize().x, stages) + kPlatePadding;
+  }
+}
+
+void UIManager::ArrangeHud(SessionData& session) {
+  HudLayout* layout = GetComponent<HudLayout>();
+  if (!layout) return;
   // The lines counter pops out of the middle of the screen to its place; it is moved only once
   // that is over.
   if (GameManager* gm = GameManager::Instance())
@@ -59,33 +127,52 @@ void UIManager::Init(SessionData& session) {
           Ref<CountLinesController> ref(lines);
           placement->busy = [ref] { return ref && ref->IsAnimating(); };
         }
-  if (HudLayout* layout = GetComponent<HudLayout>()) {
-    layout->Arrange();
-    // A chunk ready for drawing has switched on what guards its entrance.
-    _stateChanged = session.OnStateChanged.Subscribe([this] {
-      if (_sessionData && (_sessionData->IsLassoPhaseState(LassoPhaseState::Draw) ||
-                           _sessionData->IsBorderPhaseState(BorderPhaseState::Draw)))
-        if (HudLayout* l = GetComponent<HudLayout>()) l->RequestArrange();
-    });
-  }
+  layout->Arrange();
+  // A chunk ready for drawing has switched on what guards its entrance.
+  _stateChanged = session.OnStateChanged.Subscribe([this] {
+    if (_getSessionData && (_getSessionData->IsLassoPhaseState(LassoPhaseState::Draw) ||
+                            _getSessionData->IsBorderPhaseState(BorderPhaseState::Draw)))
+      if (HudLayout* l = GetComponent<HudLayout>()) l->RequestArrange();
+  });
+}
+
+void UIManager::OnGameStarted() {
+  _firstStroke.Reset();
+  if (_skipButtonHandler) _skipButtonHandler->SetActive();
+  if (Button* b = shopButton.Get()) b->GetObject()->SetActive(false);
+}
+
+void UIManager::OnRestartClick() {
+  if (GameManager* gm = GameManager::Instance()) gm->RestartWithInterstitial("ad_interstitial_restart", true);
+}
+
+void UIManager::ShowWinPanel(int deltaStars) {
+  if (WinPanel* w = winPanel.Get()) w->Show(deltaStars, 0.0f);
+}
+
+void UIManager::ShowFailPanel() {
+  LevelEnd::Report(LevelEnd::Outcome::Fail);
+  if (FailPanel* f = failPanel.Get()) f->Show(*this);
+}
+
+void UIManager::ShowInLevelShop(std::function<void()> closeListener) {
+  if (InLevelShopPanel* p = inLevelShopPanel.Get())
+    p->ShowWith(std::move(closeListener));
+  else if (closeListener)
+    closeListener();
 }
 
 void UIManager::RefreshStages() {
   StageDisplayer* stages = stageDisplayer.Get();
-  if (!stages || !_sessionData) return;
-  const ChunkedLevel* level = _sessionData->GetCurrentLevel();
+  if (!stages || !_getSessionData) return;
+  const ChunkedLevel* level = _getSessionData->GetCurrentLevel();
   const int chunks = level ? level->GetChunksAmount() : 1;
   // A one-chunk level has nothing to show progress through.
   stages->GetObject()->SetActive(chunks > 1);
   stages->SetGiftIndexPosition(0);
-  stages->currentStage = _sessionData->GetCurrentChunkIndex() + 1;
+  stages->currentStage = _getSessionData->GetCurrentChunkIndex() + 1;
   stages->SetElementsAmount(chunks);
   stages->Refresh();
-}
-
-// The fail panel itself is still to come; the plain banner offers the retry meanwhile.
-void UIManager::ShowFailPanel() {
-  LevelEndBanner::Report(LevelEndBanner::Outcome::Fail);
 }
 
 }  // namespace cf

@@ -1,7 +1,16 @@
 #pragma once
-// Owner of the level scene's screens and heads-up widgets. So far it keeps the level number and
-// the stage progress of the heads-up display in step with the session, and hands the end of a
-// level to the plain banner; the panels of the UI shell come later.
+// Owner of the level scene's screens and heads-up widgets: the restart, settings, shop and skip
+// buttons, the level plate and stage progress, the win, fail, chest-room and in-level-shop panels,
+// the skins shop, the settings panel, the blocking popup, the rate-us panel and the debug overlay.
+//
+// At scene start (Init, from the game manager) it wires the restart button, initialises the
+// panels, puts the level number on the plate, creates the skip handler (its button hidden until
+// the first stroke), opens the skins shop from the heads-up shop button and shows that button only
+// when the player owns a skin beyond the default ones. The player's first stroke hides the shop
+// button and lets the skip button follow the session.
+#include <functional>
+#include <memory>
+
 #include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -10,28 +19,70 @@ namespace cf {
 
 template <class T>
 class Fields;
-class SessionData;
+class Button;
+class ChestRoomPanel;
+class DebugUI;
+class FailPanel;
+class InLevelShopPanel;
+class InteractionBlockerPopup;
 class RateUsPanel;
+class RewardedButtonHandler;
+class SceneObject;
+class SessionData;
+class SettingsButton;
+class SettingsPanel;
+class ShopScreen;
+class SkipButtonHandler;
 class StageDisplayer;
 class Text;
+class WinPanel;
 
 class UIManager : public Component {
  public:
+  UIManager();
+  ~UIManager() override;
   static void Describe(Fields<UIManager>& f);
 
   void Init(SessionData& session);
+  void ShowWinPanel(int deltaStars);
   void ShowFailPanel();
-  RateUsPanel* GetRateUsPanel() const { return rateUsPanel.Get(); }
+  // Shows the in-level shop; `closeListener` runs when it closes. (The shop's offer comes with the
+  // meta game.)
+  void ShowInLevelShop(std::function<void()> closeListener);
+  void OnRestartClick();
+  void OnGameStarted();
 
-  Ref<RateUsPanel> rateUsPanel;
-  Ref<Text> levelText;                 // "LEVEL <number>"
+  ShopScreen* GetShopScreen() const { return shopScreen.Get(); }
+  SettingsPanel* GetSettingsPanel() const { return settingsPanel.Get(); }
+  ChestRoomPanel* GetChestRoomPanel() const { return chestRoomPanel.Get(); }
+  InteractionBlockerPopup* GetInteractionBlockerPopup() const { return interactionBlockerPopup.Get(); }
+  RateUsPanel* GetRateUsPanel() const { return rateUsPanel.Get(); }
+  SkipButtonHandler* GetSkipButtonHandler() const { return _skipButtonHandler.get(); }
+
+  // Scene references.
+  Ref<Button> btnRestart;
+  Ref<WinPanel> winPanel;
+  Ref<FailPanel> failPanel;
+  Ref<Text> levelText;                 // the level plate's number ("LEVEL <number>")
   Ref<StageDisplayer> stageDisplayer;  // one element per chunk of the level
+  Ref<DebugUI> debugUI;
+  Ref<SettingsButton> settingsButton;
+  Ref<RewardedButtonHandler> btnSkip;
+  Ref<SettingsPanel> settingsPanel;
+  Ref<Button> shopButton;
+  Ref<ShopScreen> shopScreen;
+  Ref<InLevelShopPanel> inLevelShopPanel;
+  Ref<ChestRoomPanel> chestRoomPanel;
+  Ref<InteractionBlockerPopup> interactionBlockerPopup;
+  Ref<RateUsPanel> rateUsPanel;
 
  private:
   void RefreshStages();
-  SessionData* _sessionData = nullptr;
-  Subscription _chunkChanged;
-  Subscription _stateChanged;
+  void ShowLevelNumber(SessionData& session);
+  void ArrangeHud(SessionData& session);
+  std::unique_ptr<SkipButtonHandler> _skipButtonHandler;
+  SessionData* _getSessionData = nullptr;
+  Subscription _chunkChanged, _stateChanged, _firstStroke, _restart, _shop;
 };
 
 }  // namespace cf

@@ -307,6 +307,14 @@ def win():
     return finish(mix(n, *parts))
 
 
+def button_click():
+    """A button is pressed: a short soft wooden tick."""
+    n = samples_for(0.08)
+    tick = mul(bar(n, 1800.0, 0.02), envelope(n, 0.0005, 0.015))
+    knock = mul(sine_glide(n, 420, 260, 0.5), envelope(n, 0.001, 0.02))
+    return finish(mix(n, (0, scale(tick, 0.6)), (0, knock)), 0.5)
+
+
 def chest_key_collect():
     """A key is picked up: two quick sparkling notes going up."""
     n = samples_for(0.8)
@@ -392,6 +400,7 @@ EFFECTS = {
     "ChestRoomShow": chest_room_show,
     "ChestRoomAddKeys": chest_room_add_keys,
     "ChestRoomOpenChest": chest_room_open_chest,
+    "ButtonClick": button_click,
 }
 
 # Ball clatter, one set per speed band: slow hits are soft low plops, fast ones bright clacks.

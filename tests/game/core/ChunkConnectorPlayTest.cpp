@@ -25,7 +25,7 @@
 #include "game/drawing/CountLinesController.h"
 #include "game/feedback/GameCameraController.h"
 #include "game/mechanics/CollisionDetector.h"
-#include "game/ui/LevelEndBanner.h"
+#include "game/ui/LevelEnd.h"
 
 namespace cf {
 namespace {
@@ -141,8 +141,8 @@ class ChunkConnectorPlayTest : public ::testing::Test {
 
 TEST_F(ChunkConnectorPlayTest, BallsPassTheConnectorTheCameraGlidesAndTheCupWins) {
   const auto started = std::chrono::steady_clock::now();
-  std::vector<LevelEndBanner::Outcome> ends;
-  Subscription sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { ends.push_back(o); });
+  std::vector<LevelEnd::Outcome> ends;
+  Subscription sub = LevelEnd::Ended().Subscribe([&](LevelEnd::Outcome o) { ends.push_back(o); });
   StartGame();
   ChunkedLevel* level = gm->GetLevelInfo();
   ASSERT_EQ(level->GetChunksAmount(), 2);
@@ -194,7 +194,7 @@ TEST_F(ChunkConnectorPlayTest, BallsPassTheConnectorTheCameraGlidesAndTheCupWins
   session->ReduceLineCount();
   EXPECT_FALSE(between->IsLatchClosed());
   ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }, 20.0)) << finish->GetCollectedCount() << " in the cup";
-  EXPECT_EQ(ends, (std::vector<LevelEndBanner::Outcome>{LevelEndBanner::Outcome::Win}));
+  EXPECT_EQ(ends, (std::vector<LevelEnd::Outcome>{LevelEnd::Outcome::Win}));
   EXPECT_GE(finish->GetCollectedCount(), session->GetBallsToWinAmount());
   EXPECT_EQ(finish->GetFinishCup()->GetState(), FinishCup::State::Finished);
   EXPECT_TRUE(session->IsBorderPhaseState(BorderPhaseState::Success));

@@ -15,7 +15,7 @@
 #include "game/core/CoreFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
-#include "game/ui/LevelEndBanner.h"
+#include "game/ui/LevelEnd.h"
 
 namespace cf {
 namespace {
@@ -253,9 +253,9 @@ TEST_F(GameFlowTest, EachDeadZoneIsOnExactlyWhileTheChunkAboveItIsPlayed) {
 TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   StartGame(R"({"levels":[{"borders":["TCC"]}]})");
   TakeAnalytics();
-  std::vector<LevelEndBanner::Outcome> outcomes;
+  std::vector<LevelEnd::Outcome> outcomes;
   Subscription sub =
-      LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) { outcomes.push_back(o); });
+      LevelEnd::Ended().Subscribe([&](LevelEnd::Outcome o) { outcomes.push_back(o); });
   int savedIndexWhenReported = -1;
   analytics->onLevelComplete = [&] { savedIndexWhenReported = GameData::Inst().GetCurrentLevelIndex(); };
   gm->OnLatchRemoval();
@@ -264,7 +264,7 @@ TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   EXPECT_EQ(TakeAnalytics(), (Lines{"ChunkComplete 1", "LevelComplete 1"}));
   EXPECT_EQ(savedIndexWhenReported, 1);
   EXPECT_EQ(session->GetStageNumber(), 1);
-  EXPECT_EQ(outcomes, (std::vector<LevelEndBanner::Outcome>{LevelEndBanner::Outcome::Win}));
+  EXPECT_EQ(outcomes, (std::vector<LevelEnd::Outcome>{LevelEnd::Outcome::Win}));
   EXPECT_EQ(GameData::Inst().GetCurrentLevelIndex(), 1) << "a won level moves the progress on";
 
   rt.runtime.NewScene("Test");

@@ -7,7 +7,7 @@
 #include "game/lasso/LassoFixture.h"
 #include "game/lasso/LassoStartPoint.h"
 #include "game/mechanics/Obstacle.h"
-#include "game/ui/LevelEndBanner.h"
+#include "game/ui/Panels.h"
 #include "game/ui/UIManager.h"
 
 namespace cf {
@@ -26,15 +26,15 @@ class LassoSqueezeTest : public test::LassoFixture {
   static Color LightColor(VolumeLineRenderer* r) {
     return r->meshRenderer->GetMaterial()->GetColor(Shader::PropertyToID("_LightColor"));
   }
-  // The end card of the game scene's HUD.
-  LevelEndBanner* MakeBanner() {
+  // The fail panel of the game scene's HUD.
+  FailPanel* MakeBanner() {
     std::string err;
     const Template* t = TemplateLibrary::Load("Templates/UI/Hud", &err);
     EXPECT_NE(t, nullptr) << err;
     SceneObject* hud = t ? Instantiate(rt.scene(), *t) : nullptr;
     if (!hud) return nullptr;
     gm->uiManager = hud->GetComponentInChildren<UIManager>(true);
-    return hud->GetComponentInChildren<LevelEndBanner>(true);
+    return hud->GetComponentInChildren<FailPanel>(true);
   }
 };
 
@@ -268,7 +268,7 @@ TEST_F(LassoSqueezeTest, ABallLeftOutsideTurnsTheBurstIntoAFailure) {
   BigBall* outside = Logic()->BallsOutsideLasso()[0].Get();
   int flashes = 0;
   Subscription failureStateEventSub = outside->OnFailureStateEvent.Subscribe([&] { ++flashes; });
-  LevelEndBanner* banner = MakeBanner();
+  FailPanel* banner = MakeBanner();
   ASSERT_NE(banner, nullptr);
   const Color gold = LightColor(lasso->renderer0.Get());
   TakeAnalytics();
@@ -286,14 +286,14 @@ TEST_F(LassoSqueezeTest, ABallLeftOutsideTurnsTheBurstIntoAFailure) {
     EXPECT_GT(LightColor(r).r, 0.95f) << (r == lasso->renderer0.Get() ? "kept part" : "cut part");
     EXPECT_LT(LightColor(r).g, 0.3f) << (r == lasso->renderer0.Get() ? "kept part" : "cut part");
   }
-  EXPECT_FALSE(banner->IsPresented());
+  EXPECT_FALSE(banner->IsShown());
   RunSeconds(0.2);
   EXPECT_EQ(flashes, 1);
-  EXPECT_FALSE(banner->IsPresented());
+  EXPECT_FALSE(banner->IsShown());
   RunSeconds(0.45);
   EXPECT_EQ(LightColor(lasso->renderer0.Get()), gold);
-  ASSERT_TRUE(banner->IsPresented());
-  EXPECT_EQ(banner->title->text, "Missed a big ball");
+  ASSERT_TRUE(banner->IsShown());
+  EXPECT_EQ(banner->reasonTitle->text, "Missed a big ball");
 }
 
 TEST_F(LassoSqueezeTest, TheFaceSmilesWhileTheLassoSqueezesAndBouncesOnSuccess) {
