@@ -1,10 +1,10 @@
 #include "game/ui/DebugUI.h"
 
+#include <fmt/core.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fmt/core.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
@@ -65,12 +65,13 @@ int AddSmallBalls::Bound(int n, int levelCount) {
 void AddSmallBalls::OnEnable() {
   if (_levelCount <= 0) _levelCount = BigBall::SmallBallsCapacity;
   Slider* s = slider.Get();
-  if (s) _slider = s->onValueChanged.Subscribe([this](float v) {
-    const int n = static_cast<int>(v);
-    WriteSwitch(BallsCountDebug, n);
-    Apply(n);
-    if (Text* t = ballsCount.Get()) t->SetText(fmt::format("{}", Bound(n, _levelCount)));
-  });
+  if (s)
+    _slider = s->onValueChanged.Subscribe([this](float v) {
+      const int n = static_cast<int>(v);
+      WriteSwitch(BallsCountDebug, n);
+      Apply(n);
+      if (Text* t = ballsCount.Get()) t->SetText(fmt::format("{}", Bound(n, _levelCount)));
+    });
   const int fallback = s ? static_cast<int>(s->Value()) : BigBall::SmallBallsCapacity;
   Apply(ReadSwitch(BallsCountDebug, fallback));
 }
@@ -187,8 +188,9 @@ void CheckCupForSmile::Update() {
   const State next = Next(_state, d);
   if (next == _state) return;
   _state = next;
-  const std::shared_ptr<Sprite>& sprite =
-      next == State::Happy ? spriteHappy : next == State::Angry ? spriteAngry : spriteIdle;
+  const std::shared_ptr<Sprite>& sprite = next == State::Happy   ? spriteHappy
+                                          : next == State::Angry ? spriteAngry
+                                                                 : spriteIdle;
   if (SpriteRenderer* r = GetComponent<SpriteRenderer>()) r->sprite = sprite;
 }
 

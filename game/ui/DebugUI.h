@@ -125,8 +125,8 @@ class CheckCupForSmile : public Component {
 class DebugUI : public Component {
  public:
   Ref<DebugPanel> debugPanel;
-  Ref<Button> btnDebugPanel, btnPrevLevel, btnNextLevel, btnToggleUI, btnChromaKey, btnShowHand, btnSetSmileLasso,
-      btnChangeSmallBallsOnSmile, btnSetLevel, btnUnlockAllBalls;
+  Ref<Button> btnDebugPanel, btnPrevLevel, btnNextLevel, btnToggleUI, btnChromaKey, btnShowHand,
+      btnSetSmileLasso, btnChangeSmallBallsOnSmile, btnSetLevel, btnUnlockAllBalls;
   Ref<InputField> inputLevelNumber;
   Ref<Text> labelActiveBalls;
   Ref<SceneObject> btnRestart, linesCounter, levelHolder, drawHand;

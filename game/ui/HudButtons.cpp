@@ -30,7 +30,8 @@ void SettingsButton::Init(SettingsPanel* panel, SessionData& session) {
   _drawInput = session.OnDrawInput.Subscribe([this] { OnDrawInput(); });
   _stateChanged = session.OnStateChanged.Subscribe([this] { OnStateChanged(); });
   Ref<SettingsPanel> target(panel);
-  if (Button* b = btn.Get()) _click = b->onClick.Subscribe([target] {
+  if (Button* b = btn.Get())
+    _click = b->onClick.Subscribe([target] {
       if (SettingsPanel* p = target.Get()) p->Show();
     });
 }
@@ -172,7 +173,8 @@ void SkipButtonHandler::OnStateChanged() {
   const SessionData& s = _sessionData;
   bool visible = true;
   if (s.GetGameState() == GameState::BorderPhase) {
-    visible = !s.IsBorderPhaseState(BorderPhaseState::Fail) && !s.IsBorderPhaseState(BorderPhaseState::Success);
+    visible =
+        !s.IsBorderPhaseState(BorderPhaseState::Fail) && !s.IsBorderPhaseState(BorderPhaseState::Success);
   } else if (s.IsLassoPhaseState(LassoPhaseState::Fail)) {
     visible = false;
   } else if (s.IsLassoPhaseState(LassoPhaseState::Success)) {

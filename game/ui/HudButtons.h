@@ -71,7 +71,9 @@ class RewardedButtonHandler : public Component {
   bool IsRewardedAvailable() const;
   bool IsAbleToClick() const { return _currentState != RewardedButtonState::RewardedNotAvailable; }
   RewardedButtonState State() const { return _currentState; }
-  std::function<void()> GetClickAction() { return [this] { OnClick(); }; }
+  std::function<void()> GetClickAction() {
+    return [this] { OnClick(); };
+  }
   Button* GetButton() const { return button.Get(); }
 
   void OnEnable() override;

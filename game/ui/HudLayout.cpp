@@ -77,7 +77,8 @@ int HudLayout::CoveredPoints(const Camera& camera, const UiRect& screen) {
   const Vec3 v0 = camera.ViewportToWorldPoint(Vec3(0, 0, depth)),
              v1 = camera.ViewportToWorldPoint(Vec3(1, 1, depth));
   const float viewW = std::abs(v1.x - v0.x), viewH = std::abs(v1.y - v0.y);
-  const Vec2 viewLo(std::min(v0.x, v1.x), std::min(v0.y, v1.y)), viewHi(std::max(v0.x, v1.x), std::max(v0.y, v1.y));
+  const Vec2 viewLo(std::min(v0.x, v1.x), std::min(v0.y, v1.y)),
+      viewHi(std::max(v0.x, v1.x), std::max(v0.y, v1.y));
   std::array<Collider2D*, 16> hits{};
   int covered = 0;
   for (float y = lo.y + kProbeStep * 0.5f; y < hi.y; y += kProbeStep)

@@ -43,7 +43,8 @@ void WinPanel::Init(ShopScreen* shopScreen) {
   _shopScreen = shopScreen;
   if (Button* b = btnNext.Get()) _next = b->onClick.Subscribe([this] { OnNextClick(); });
   Ref<ShopScreen> shop(shopScreen);
-  if (Button* b = shopButton.Get()) _shop = b->onClick.Subscribe([shop] {
+  if (Button* b = shopButton.Get())
+    _shop = b->onClick.Subscribe([shop] {
       if (ShopScreen* s = shop.Get()) s->ShowWith(nullptr);
     });
 }
@@ -72,7 +73,8 @@ void WinPanel::OnNextClick() {
   if (_leaving) return;  // a second tap starts nothing
   _leaving = true;
   _next.Reset();
-  if (GameManager* gm = GameManager::Instance()) gm->RestartWithInterstitial("ad_interstitial_win_next", false);
+  if (GameManager* gm = GameManager::Instance())
+    gm->RestartWithInterstitial("ad_interstitial_win_next", false);
 }
 
 FailPanel::FailPanel() : _countLevelFailOnLevel(KeyCountFailOnLevel, 0) {}
@@ -142,7 +144,8 @@ Routine FailPanel::Appear() {
 
 void FailPanel::OnRestartClick() {
   _restart.Reset();  // one restart per panel
-  if (GameManager* gm = GameManager::Instance()) gm->RestartWithInterstitial("ad_interstitial_fail_retry", false);
+  if (GameManager* gm = GameManager::Instance())
+    gm->RestartWithInterstitial("ad_interstitial_fail_retry", false);
 }
 
 void FailPanel::SkipLevel(bool success) {

@@ -135,7 +135,8 @@ void SettingsPanel::CloseClick() {
 }
 
 void InteractionBlockerPopup::Describe(Fields<InteractionBlockerPopup>& f) {
-  f.Field("messageText", &InteractionBlockerPopup::messageText).Field("loader", &InteractionBlockerPopup::loader);
+  f.Field("messageText", &InteractionBlockerPopup::messageText)
+      .Field("loader", &InteractionBlockerPopup::loader);
 }
 
 void InteractionBlockerPopup::Show(float duration, const std::string& messageKey, bool showLoadingIndicator) {

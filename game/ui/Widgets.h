@@ -63,7 +63,7 @@ class UIPanelCallbacks : public Component,
 
 class ButtonWithPressedContentOffset : public Button {
  public:
-  float yOffset = -10.0f;       // canvas units while held
+  float yOffset = -10.0f;      // canvas units while held
   Ref<RectTransform> content;  // the rectangle that moves
 
   static void Describe(Fields<ButtonWithPressedContentOffset>& f);

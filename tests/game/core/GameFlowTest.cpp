@@ -254,8 +254,7 @@ TEST_F(GameFlowTest, TheLastChunkEndsTheLevelWonOrLost) {
   StartGame(R"({"levels":[{"borders":["TCC"]}]})");
   TakeAnalytics();
   std::vector<LevelEnd::Outcome> outcomes;
-  Subscription sub =
-      LevelEnd::Ended().Subscribe([&](LevelEnd::Outcome o) { outcomes.push_back(o); });
+  Subscription sub = LevelEnd::Ended().Subscribe([&](LevelEnd::Outcome o) { outcomes.push_back(o); });
   int savedIndexWhenReported = -1;
   analytics->onLevelComplete = [&] { savedIndexWhenReported = GameData::Inst().GetCurrentLevelIndex(); };
   gm->OnLatchRemoval();
