@@ -4,7 +4,8 @@
 // time. While the tab is hidden the game does not advance.
 //
 // The page reads the game's state through cupfall_state() (a JSON object: its loader waits for
-// the first frame, the browser test reads the level, the chunk being drawn and how levels ended) and turns world points into page points with cupfall_world_to_page().
+// the first frame, the browser test reads the level, the chunk being drawn and how levels ended) and turns
+// world points into page points with cupfall_world_to_page().
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
