@@ -117,9 +117,6 @@ class Collider2D : public Component {
   bool _inDirtyList = false;
   int _slot = -1;             // index in the world's collider table (Box2D user data)
   std::uint32_t _serial = 0;  // creation order in the world, for deterministic ties
-  // Event delivery cache: bit 0 collision listeners, bit 1 trigger listeners; valid for _listenStamp.
-  std::uint32_t _listenStamp = 0;
-  std::uint8_t _listenMask = 0;
   // Mass of the solid shapes in body space: area, area-weighted centre, inertia about the origin.
   double _area = 0.0, _cx = 0.0, _cy = 0.0, _iOrigin = 0.0;
   float _extent = 0.0f;  // farthest point of its shapes from the body's origin

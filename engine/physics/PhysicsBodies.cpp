@@ -139,7 +139,9 @@ void WorldImpl::AttachCollider(Collider2D& c) {
   } else {
     c._slot = static_cast<int>(_colliderSlots.size());
     _colliderSlots.push_back(&c);
+    _listenBySlot.push_back(kListenUnknown);
   }
+  _listenBySlot[static_cast<std::size_t>(c._slot)] = kListenUnknown;
   c._serial = ++_serial;
   const std::size_t mark = _immediate.size();
   BuildFixtures(c);

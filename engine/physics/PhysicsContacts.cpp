@@ -131,9 +131,14 @@ void WorldImpl::FillContact(b2Contact* c, PendingEvent& e) const {
 // point). The first round gives one stay per contact, in the world's contact order.
 void WorldImpl::PreSolve(b2Contact* contact, const b2Manifold*) {
   if (!_collectStays) return;
-  Collider2D* A = ColliderOf(contact->GetFixtureA());
-  Collider2D* B = ColliderOf(contact->GetFixtureB());
-  if (!A || !B || !((ListenMask(*A) | ListenMask(*B)) & 4u)) return;
+  // From the fixtures' handles, which Box2D has at hand, to the listener bits: no collider is
+  // touched for a contact that nobody hears.
+  const int sa = SlotOfHandle(contact->GetFixtureA()->GetUserData().pointer);
+  const int sb = SlotOfHandle(contact->GetFixtureB()->GetUserData().pointer);
+  if (sa < 0 || sb < 0 || !((ListenMaskOfSlot(sa) | ListenMaskOfSlot(sb)) & 4u)) return;
+  Collider2D* A = _colliderSlots[static_cast<std::size_t>(sa)];
+  Collider2D* B = _colliderSlots[static_cast<std::size_t>(sb)];
+  if (!A || !B) return;
   PendingEvent& e = _stays.emplace_back();
   e = PendingEvent();
   e.kind = PendingEvent::CollisionStay;
@@ -322,13 +327,23 @@ std::uint8_t WorldImpl::ScanListeners(const SceneObject* obj) {
   return m;
 }
 
-std::uint8_t WorldImpl::ListenMask(Collider2D& c) {
-  if (c._listenStamp == _stamp) return c._listenMask;
-  std::uint8_t m = ScanListeners(c.GetObject());
-  if (c._rec && c._rec->object != c.GetObject()) m |= ScanListeners(c._rec->object);
-  c._listenStamp = _stamp;
-  c._listenMask = m;
+std::uint8_t WorldImpl::ListenMaskOfSlot(int slot) {
+  std::uint8_t& m = _listenBySlot[static_cast<std::size_t>(slot)];
+  if (m != kListenUnknown) return m;
+  const Collider2D* c = _colliderSlots[static_cast<std::size_t>(slot)];
+  m = 0;
+  if (!c) return m;
+  m = ScanListeners(c->GetObject());
+  if (c->_rec && c->_rec->object != c->GetObject()) m |= ScanListeners(c->_rec->object);
   return m;
+}
+
+// Looked up again only after a listener came, went or was switched on or off somewhere.
+void WorldImpl::RefreshListenMasks() {
+  const std::uint32_t revision = Component::EventListenerRevision();
+  if (revision == _listenRevision) return;
+  _listenRevision = revision;
+  std::fill(_listenBySlot.begin(), _listenBySlot.end(), kListenUnknown);
 }
 
 void WorldImpl::CollectRecipients(const Collider2D& c, const EventSide& side, std::uint32_t flag) {

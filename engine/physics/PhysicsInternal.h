@@ -230,7 +230,9 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   void Deliver(const PendingEvent& e);
   void CancelPendingOf(const Collider2D& c);
   bool WasCancelled(const PendingEvent& e, std::size_t from) const;
-  std::uint8_t ListenMask(Collider2D& c);
+  std::uint8_t ListenMask(const Collider2D& c) { return ListenMaskOfSlot(c._slot); }
+  std::uint8_t ListenMaskOfSlot(int slot);
+  void RefreshListenMasks();
   static std::uint8_t ScanListeners(const SceneObject* obj);
   void CollectRecipients(const Collider2D& c, const EventSide& side, std::uint32_t flag);
 
@@ -239,6 +241,11 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   std::vector<int> _freeBodySlots;
   std::vector<BodyRec*> _recPool;
   std::vector<Collider2D*> _colliderSlots;
+  // Who listens to the events of each collider slot (bits: 1 collision, 2 trigger, 4 collision
+  // stay, 8 trigger stay; kListenUnknown until looked up), valid for _listenRevision.
+  static constexpr std::uint8_t kListenUnknown = 0xff;
+  std::vector<std::uint8_t> _listenBySlot;
+  std::uint32_t _listenRevision = 0;
   std::vector<int> _freeColliderSlots;
   std::vector<Joint2D*> _joints;
   std::vector<Joint2D*> _jointSlots;
@@ -272,7 +279,6 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   };
   std::vector<Held> _held;
   bool _tearingDown = false;
-  std::uint32_t _stamp = 1;
   struct Recipient {
     Component* component;
     ObjectId id;

@@ -33,8 +33,8 @@ bool WorldImpl::Simulate(float dt) {
     Log::Error("Physics2D.Simulate: called from inside a contact callback; ignored");
     return false;
   }
-  ++_stamp;
   ApplySettings();
+  RefreshListenMasks();
   const std::size_t mark = _immediate.size();
   FlushDirtyShapes();
   float maxTravel = 0.0f;
@@ -53,7 +53,8 @@ bool WorldImpl::Simulate(float dt) {
   stats.continuous = continuous;
   _stays.clear();
   _inStep = true;
-  _collectStays = true;
+  // Stays are looked for on every touching contact, so only while some component could hear one.
+  _collectStays = Component::LiveWithCallback(kCallbackCollisionStay) > 0;
   _sparingSweeps = continuous && s.continuous == ContinuousMode::Adaptive;
   _sweepThreshold = s.continuousThreshold;
   _stepDt = dt;
@@ -364,6 +365,7 @@ void WorldImpl::WriteBack() {
 }
 
 void WorldImpl::CollectTriggerStays() {
+  if (Component::LiveWithCallback(kCallbackTriggerStay) == 0) return;
   for (const TriggerPair& p : _pairs) {
     Collider2D* T = ResolveAs<Collider2D>(p.trigger);
     Collider2D* O = ResolveAs<Collider2D>(p.representative);

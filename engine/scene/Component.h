@@ -39,7 +39,7 @@ class Collider2D;
 class Component : public Object {
  public:
   Component() = default;
-  ~Component() override = default;
+  ~Component() override;
 
   SceneObject* GetObject() const { return _object; }
   Transform& GetTransform() const;
@@ -93,7 +93,17 @@ class Component : public Object {
   };
   SceneState& State() { return _state; }
 
+  // How many components alive in any scene have a type that overrides the callbacks of `flag`
+  // (one ComponentCallback). The physics world asks for the stay callbacks: a stay would be
+  // recorded for every touching pair on every step, so none is while nobody could hear it.
+  static int LiveWithCallback(ComponentCallback flag);
+  // Changes whenever a component that takes physics events (collision or trigger, enter, stay or
+  // exit) is added, destroyed, enabled or disabled anywhere, so that who listens can be cached.
+  static std::uint32_t EventListenerRevision();
+
  private:
+  void CountLive(int delta) const;
+
   friend class SceneObject;
   friend class Scene;
   SceneObject* _object = nullptr;

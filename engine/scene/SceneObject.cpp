@@ -48,6 +48,7 @@ Component* SceneObject::AddComponentOfType(const ComponentType& type) {
   std::unique_ptr<Component> c(type.create());
   c->_object = this;
   c->_type = &type;
+  c->CountLive(+1);
   Component* raw = c.get();
   _components.push_back(std::move(c));
   _scene->OnComponentAdded(raw);

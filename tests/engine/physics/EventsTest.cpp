@@ -175,5 +175,32 @@ TEST_F(EventsTest, LayerChangeTakesEffectAtTheNextStep) {
   EXPECT_LT(Pos(c).y, 0.0f);
 }
 
+// Stays are looked for only while some component anywhere overrides a stay callback; one added
+// later hears them from the next step, and once it is gone none are collected.
+class EntersOnly final : public Component {
+ public:
+  void OnCollisionEnter2D(const Collision2D&) override { ++enters; }
+  void OnTriggerEnter2D(Collider2D*) override { ++enters; }
+  int enters = 0;
+};
+
+TEST_F(EventsTest, StaysAreCollectedOnlyWhileAComponentCanHearThem) {
+  Wall("Floor", Vec2(0, 0), Vec2(10, 1));
+  Trigger("Zone", Vec2(0, 1), Vec2(4, 2));
+  SceneObject* ball = Ball("Ball", Vec2(0, 1.0f));
+  ball->GetComponent<Body2D>()->SetSleepMode(SleepMode2D::NeverSleep);
+  auto* enters = ball->AddComponent<EntersOnly>();
+  Steps(20);
+  ASSERT_EQ(enters->enters, 2) << "the floor and the zone";
+  EXPECT_EQ(World().GetStats().stays, 0);
+  auto* log = ball->AddComponent<EventLog>();
+  Steps(1);
+  EXPECT_EQ(World().GetStats().stays, 2) << "the floor's contact and the zone's overlap";
+  EXPECT_EQ(log->stays, 4) << "two of each in the two steps";
+  DestroyImmediate(log);
+  Steps(1);
+  EXPECT_EQ(World().GetStats().stays, 0);
+}
+
 }  // namespace
 }  // namespace cf::test
