@@ -115,17 +115,22 @@ void Move(BenchScene& s, std::int64_t frame) {
     s.balls[i]->SetLocalPosition(s.home[i] + Vec3(0.1f * std::sin(t + i), 0.1f * std::cos(t + i * 0.7f), 0));
 }
 
+// One window for every run, opened on first use and closed by main before the program exits: a
+// window left to the exit handlers would be torn down after SDL's video system is gone.
+std::unique_ptr<Window> g_window;
+bool g_windowTried = false;
+
 Window* SharedWindow() {
-  static std::unique_ptr<Window> w = [] {
+  if (!g_windowTried) {
+    g_windowTried = true;
     std::string err;
-    auto win = test::OpenOffscreenWindow(540, 960, 0, &err);
-    if (!win)
+    g_window = test::OpenOffscreenWindow(540, 960, 0, &err);
+    if (!g_window)
       std::fprintf(stderr, "render_bench: %s\n", err.c_str());
     else
-      std::fprintf(stderr, "render_bench: %s\n", win->Description().c_str());
-    return win;
-  }();
-  return w.get();
+      std::fprintf(stderr, "render_bench: %s\n", g_window->Description().c_str());
+  }
+  return g_window.get();
 }
 
 void Report(benchmark::State& state, double build, double submit, double driver, double raster,
@@ -165,7 +170,7 @@ void BM_RenderFrame(benchmark::State& state) {
     raster += p.Stats().finishMs;
   }
   Report(state, build, submit, driver, raster, win->Device().FrameDrawCalls());
-  win->Attach(rt);  // drop the scene's hooks before the runtime goes
+  win->Detach();  // the window outlives this runtime
 }
 
 void BM_RenderFrameNoGpu(benchmark::State& state) {
@@ -191,6 +196,18 @@ BENCHMARK(BM_RenderFrame)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMill
 BENCHMARK(BM_RenderFrameNoGpu)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void CloseSharedWindow() {
+  g_window.reset();
+}
+
 }  // namespace cf
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  cf::CloseSharedWindow();
+  return 0;
+}

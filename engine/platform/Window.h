@@ -54,6 +54,9 @@ class Window {
   // Draws the runtime's active scene at the end of every frame and presents it; pumps events at
   // the start of every frame. The pipeline lives as long as the window.
   void Attach(Runtime& runtime);
+  // Lets go of the attached runtime and drops the pipeline: call it before that runtime goes
+  // when the window outlives it. Nothing is drawn until the next Attach.
+  void Detach();
   RenderDevice& Device() { return *_device; }
   RenderPipeline* Pipeline() { return _pipeline.get(); }
 

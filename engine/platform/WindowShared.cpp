@@ -65,6 +65,11 @@ void Window::Attach(Runtime& runtime) {
   };
 }
 
+void Window::Detach() {
+  _frameStartSub.Reset();
+  _pipeline.reset();
+}
+
 std::unique_ptr<InputSource> Window::CreateInputSource() {
   return std::make_unique<Source>(this);
 }
