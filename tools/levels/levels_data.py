@@ -1,7 +1,7 @@
 """The shipped chunks and levels (read by make_levels.py)."""
 import math
 
-from make_levels import (FALLBACKS, Border, Lasso, add_chunk, level, wall, walls, no_draw, anchor, peg, inactive_group,
+from make_levels import (FALLBACKS, r3, Border, Lasso, add_chunk, level, wall, walls, no_draw, anchor, peg, inactive_group,
                          big_inactive, big_ball, side_walls, lasso_funnel, out_funnel)
 
 
@@ -19,34 +19,99 @@ def bridge_slide(a, b, gap0, gap1, ridge_x, name):
             wall((ridge_x, L(ridge_x) + 0.2), (ridge_x, L(ridge_x) + 1.1), 0.4, name + "Ridge")]
 
 
-# B1: one line, dropped over a gap in a slide. The gap sits just under the inlet, next to the back
-# wall, so the dropped line's upper end lies against the wall and leaves no step for balls to stick
-# behind.
-A0, A1 = (-5.5, 18.5), (8.3, 10.5)
-L1 = lambda x: on_line(A0, A1, x)
-add_chunk(Border("B1", "Center", "Right", 1, side_walls() + [
-    wall((-5.5, 23.5), A0, 0.5, "Back"),
-    *bridge_slide(A0, A1, -2.6, 0.4, 1.9, "Slide"),
-    wall((6.6, L1(6.6) - 0.5), (6.6, -3.2), 0.5, "Divider"),
+# Lines laid over a gap in a slide. The band of a line ends square, and a ball that gets up the
+# slide past a line's upper end wedges for good between that end and a wall above it, unless the
+# two meet. So the foot of the wall above a line's upper end (the back wall, or the step the first
+# of two lines rests on) is glass at a right angle to the slide: a line may start right against
+# it, and then its square end lies flat on it. A line drawn higher drops, slides down to the ridge
+# that holds its lower end and may leave a gap above it. The ridge is solid (a line drawn
+# down the slide stops at it) and no higher than the line, so that the balls roll on over it. The
+# solutions draw the line just above the slide from the glass, a whole number of 0.6 steps long
+# (a stroke's remainder under one step is not drawn, so the stroke goes a little further), and the
+# ridge stands just past its end.
+LINE_TOP = 1.05  # across the slide from its centre line: 0.25 of slide, then the line's 0.8
+# How far short of the ridge a laid line ends: the drawing looks 1.1 steps ahead, so a ridge
+# nearer than that to the last step would refuse it.
+RIDGE_CLEAR = 0.08
+
+
+class Slide:
+    """A straight slide from `top` down to `bottom`, in its own frame: s runs down the slide from
+    `top`, t across it (up); the slide's centre line is t = 0, its surface t = 0.25."""
+
+    def __init__(self, top, bottom):
+        self.top = top
+        dx, dy = bottom[0] - top[0], bottom[1] - top[1]
+        n = math.hypot(dx, dy)
+        self.u = (dx / n, dy / n)
+        self.n = (-self.u[1], self.u[0]) if self.u[0] > 0 else (self.u[1], -self.u[0])
+        self.length = n
+
+    def at(self, s, t=0.0):
+        return (self.top[0] + s * self.u[0] + t * self.n[0], self.top[1] + s * self.u[1] + t * self.n[1])
+
+    def box(self, s0, s1, t0, t1, name, glass=False):
+        """A wall filling s0..s1 along the slide and t0..t1 across it."""
+        cx, cy = self.at((s0 + s1) / 2, (t0 + t1) / 2)
+        return {"template": "Levels/Pieces/" + ("GlassWall" if glass else "Wall"), "name": name,
+                "position": [r3(cx), r3(cy), 0.5], "rotation": r3(math.degrees(math.atan2(self.u[1], self.u[0]))),
+                "scale": [r3(s1 - s0), r3(t1 - t0), 2.4]}
+
+    def wall(self, s0, s1, name):
+        return self.box(s0, s1, -0.25, 0.25, name)
+
+    def ridge(self, face_s, name):
+        return self.box(face_s, face_s + 0.4, 0.25, LINE_TOP, name)
+
+    def line(self, s0, steps):
+        """The stroke of a line drawn just above the slide from s0 down, `steps` steps of 0.6 (it
+        drops 0.3 and slides down to the ridge); and where it ends."""
+        s1 = s0 + 0.6 * steps
+        return [self.at(s0, 0.95), self.at(s1 + 0.1, 0.95)], s1
+
+
+def back_wall(slide, top_y, name="Back"):
+    """The wall above the top of a slide: a glass foot across the slide, higher than a ball lying
+    on a line (a ball against a wall that leans over the line's end would wedge), and a plain
+    wall above it."""
+    foot = 2.0
+    corner = slide.at(0.5, foot)
+    x = corner[0] - 0.25 if slide.u[0] > 0 else corner[0] + 0.25
+    return [slide.box(0.0, 0.5, 0.0, foot, name + "Foot", glass=True),
+            wall((x, top_y), (x, corner[1]), 0.5, name)]
+
+
+# B1: one line over a gap in a slide under the inlet; the back wall stands left of the inlet.
+B1 = Slide((-4.3, on_line((-5.5, 18.5), (8.3, 10.5), -4.3)), (8.3, 10.5))
+B1_LINE, b1_end = B1.line(0.5 + 0.02, 9)
+add_chunk(Border("B1", "Center", "Right", 1, side_walls() + back_wall(B1, 23.5) + [
+    B1.wall(0.5, 2.3, "SlideA"),
+    B1.wall(4.9, B1.length, "SlideB"),
+    B1.ridge(b1_end + RIDGE_CLEAR, "SlideRidge"),
+    wall((6.6, on_line((-5.5, 18.5), (8.3, 10.5), 6.6) - 0.5), (6.6, -3.2), 0.5, "Divider"),
     *out_funnel("Right"),
-], [[(-5.0, L1(-5.0) + 1.2), (1.4, L1(1.4) + 1.2)]],
-    note="One line: balls fall through a gap in the slide; a line dropped over it closes it (the ridge keeps it from sliding off)."))
+], [B1_LINE],
+    note="One line: balls fall through a gap in the slide; a line laid over it closes it (the ridge keeps it from sliding off)."))
 
 # B2: two lines, two gaps in one long slide; whatever falls through a gap lands on a spill slope
-# that throws it away from the cup.
-A0, A1 = (5.5, 21.0), (-9.6, 12.3)
-LA = lambda x: on_line(A0, A1, x)
-add_chunk(Border("B2", "Center", "Left", 2, side_walls() + [
-    wall((5.5, 25.5), A0, 0.5, "Back"),
-    wall(A1, (-7.55, LA(-7.55)), 0.5, "SlideA"),
-    wall((-4.45, LA(-4.45)), (0.95, LA(0.95)), 0.5, "SlideB"),
-    wall((4.05, LA(4.05)), A0, 0.5, "SlideC"),
-    wall((-0.6, LA(-0.6) + 0.2), (-0.6, LA(-0.6) + 1.1), 0.4, "RidgeUpper"),
-    wall((-9.1, LA(-9.1) + 0.2), (-9.1, LA(-9.1) + 1.1), 0.4, "RidgeLower"),
+# that throws it away from the cup. The back wall stands right of the inlet; the first line rests
+# against a step across the slide (solid, with a glass face below), and the second line starts
+# from the step's glass face, so that the balls roll from one line onto the next.
+B2 = Slide((4.3, on_line((5.5, 21.0), (-9.6, 12.3), 4.3)), (-9.6, 12.3))
+B2_LINE1, b2_end1 = B2.line(0.5 + 0.02, 8)
+B2_STEP = b2_end1 + RIDGE_CLEAR  # 0.2 solid, then 0.45 glass
+B2_LINE2, b2_end2 = B2.line(B2_STEP + 0.65 + 0.02, 8)
+add_chunk(Border("B2", "Center", "Left", 2, side_walls() + back_wall(B2, 25.5) + [
+    B2.wall(0.5, 1.6, "SlideC"),
+    B2.wall(4.0, B2_STEP + 1.9, "SlideB"),
+    B2.box(B2_STEP, B2_STEP + 0.2, 0.25, LINE_TOP, "Step"),
+    B2.box(B2_STEP + 0.2, B2_STEP + 0.65, 0.25, LINE_TOP, "StepGlass", glass=True),
+    B2.wall(B2_STEP + 4.3, B2.length, "SlideA"),
+    B2.ridge(b2_end2 + RIDGE_CLEAR, "Ridge"),
     wall((-8.3, 8.2), (3.0, 2.6), 0.5, "Spill"),
     *out_funnel("Left"),
-], [[(5.0, LA(5.0) + 1.2), (0.0, LA(0.0) + 1.2)], [(-3.4, LA(-3.4) + 1.2), (-8.5, LA(-8.5) + 1.2)]],
-    note="Two lines: the slide has two gaps; a line dropped over each closes it. What falls through is thrown away from the cup."))
+], [B2_LINE1, B2_LINE2],
+    note="Two lines: the slide has two gaps; a line laid over each closes it. What falls through is thrown away from the cup."))
 
 # B3: anchors. A line between two anchors stays where it is drawn.
 P0, P1 = (-4.5, 17.0), (7.2, 7.0)
