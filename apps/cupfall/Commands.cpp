@@ -20,6 +20,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/ui/LevelEnd.h"
+#include "game/ui/SettingsPanel.h"
+#include "game/ui/UIManager.h"
 
 namespace cf::app {
 
@@ -241,6 +243,29 @@ int RenderFrame(const RenderOptions& o) {
       rt.Tick();
       if (rt.GetClock().time > o.at + 60.0) break;
     }
+  }
+  if (!o.panel.empty()) {
+    UIManager* ui = GameManager::Instance() ? GameManager::Instance()->GetUiManager() : nullptr;
+    if (!ui) {
+      std::fprintf(stderr, "render: --panel %s: the game scene has no UI manager\n", o.panel.c_str());
+      return 2;
+    }
+    if (o.panel == "settings" && ui->GetSettingsPanel()) {
+      ui->GetSettingsPanel()->Show();
+    } else if (o.panel == "fail") {
+      ui->ShowFailPanel();
+    } else if (o.panel == "win") {
+      ui->ShowWinPanel(0);
+    } else if (o.panel == "popup" && ui->GetInteractionBlockerPopup()) {
+      ui->GetInteractionBlockerPopup()->ShowLoading(10.0f, "messages_popup_label_restoring_purchases");
+    } else {
+      std::fprintf(stderr, "render: --panel: expected settings, win, fail or popup, not \"%s\"\n",
+                   o.panel.c_str());
+      return 2;
+    }
+    // Its opening animation (the fail panel waits a second first).
+    const double until = rt.GetClock().time + (o.panel == "fail" ? 1.4 : 0.4);
+    while (rt.GetClock().time < until) rt.Tick();
   }
   RenderPipeline* pipeline = host.GetWindow() ? host.GetWindow()->Pipeline() : nullptr;
   if (!pipeline || !pipeline->SaveScreenshot(o.out, &error)) {
