@@ -18,7 +18,7 @@
 #include "game/core/ChunkInfo.h"
 #include "game/core/ChunkedLevel.h"
 #include "game/core/GameManager.h"
-#include "game/ui/LevelEndBanner.h"
+#include "game/ui/LevelEnd.h"
 
 namespace cf::app {
 namespace {
@@ -28,7 +28,7 @@ constexpr float kRestingSpeed = 0.2f;
 
 // Boots the game in `host` at `level`, plays its stored solution until the level ends, then
 // `linger` seconds more.
-LevelEndBanner::Outcome PlayAndLinger(GameHost& host, int level, double linger) {
+LevelEnd::Outcome PlayAndLinger(GameHost& host, int level, double linger) {
   HostOptions h;
   h.deterministic = true;
   h.temporaryProfile = true;
@@ -40,12 +40,12 @@ LevelEndBanner::Outcome PlayAndLinger(GameHost& host, int level, double linger) 
   Solution s;
   EXPECT_TRUE(LoadSolution(Resources::FilePath(SolutionPath(level), ".json"), s, error)) << error;
   host.GetInput().SetSource(std::make_unique<SolutionInput>(std::move(s)));
-  LevelEndBanner::Outcome outcome = LevelEndBanner::Outcome::None;
-  Subscription sub = LevelEndBanner::Ended().Subscribe([&](LevelEndBanner::Outcome o) {
-    if (outcome == LevelEndBanner::Outcome::None) outcome = o;
+  LevelEnd::Outcome outcome = LevelEnd::Outcome::None;
+  Subscription sub = LevelEnd::Ended().Subscribe([&](LevelEnd::Outcome o) {
+    if (outcome == LevelEnd::Outcome::None) outcome = o;
   });
   Runtime& rt = host.GetRuntime();
-  while (outcome == LevelEndBanner::Outcome::None && host.GameSeconds() < 120.0) rt.Tick();
+  while (outcome == LevelEnd::Outcome::None && host.GameSeconds() < 120.0) rt.Tick();
   const double end = host.GameSeconds();
   while (host.GameSeconds() < end + linger) rt.Tick();
   return outcome;
@@ -93,7 +93,7 @@ TEST(LevelsPlay, NoBallIsLeftOnTheSlidesWhereLinesAreLaid) {
   const float slides[4] = {-12.0f, 9.0f, 12.0f, 27.0f};
   for (const Case& c : cases) {
     GameHost host;
-    ASSERT_EQ(PlayAndLinger(host, c.level, 8.0), LevelEndBanner::Outcome::Win) << "level " << c.level;
+    ASSERT_EQ(PlayAndLinger(host, c.level, 8.0), LevelEnd::Outcome::Win) << "level " << c.level;
     const std::vector<Vec2> resting = RestingIn(c.chunk, slides);
     EXPECT_TRUE(resting.empty()) << "level " << c.level << ", chunk " << c.chunk << ":" << Where(resting);
   }
