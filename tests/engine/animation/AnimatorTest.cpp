@@ -203,8 +203,8 @@ TEST(AnimatorControllerTest, BadControllersNameTheFileAndThePlace) {
     const char* json;
     const char* message;
   } cases[] = {
-      {"{", "Bad.json: [json.exception.parse_error"},
-      {R"({"states": []})", "states: expected a non-empty array"},
+      {"{", "Bad.json: malformed JSON: [json.exception.parse_error"},
+      {R"({"states": []})", "Bad.json: states: must not be empty"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
        "transitions[0].to: no state named \"B\""},
       {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B",
@@ -216,9 +216,9 @@ TEST(AnimatorControllerTest, BadControllersNameTheFileAndThePlace) {
       {R"({"states": [{"name": "A", "clip": {"length": 0.1, "events": [{"time": 0.5, "function": "F"}]}}]})",
        "states[0].clip.length: shorter than its last key or event"},
       {R"({"states": [{"name": "A", "clip": "Nope"}]})", "states[0].clip: no clip named \"Nope\""},
-      {R"({"states": [{"name": "A", "colour": 1}]})", "states[0]: unknown key \"colour\""},
+      {R"({"states": [{"name": "A", "colour": 1}]})", "states[0].colour: unknown field"},
       {R"({"states": [{"name": "A"}, {"name": "A"}]})", "a second state named \"A\""},
-      {R"({"parameters": {"x": "vector"}, "states": [{"name": "A"}]})", "is not trigger, bool, int or float"},
+      {R"({"parameters": {"x": "vector"}, "states": [{"name": "A"}]})", "parameters.x: unknown value \"vector\" (one of: trigger, bool, int, float)"},
   };
   for (const Case& c : cases) {
     std::string err;
