@@ -603,6 +603,28 @@ const Template* TemplateRef::Get() const {
   return _cached;
 }
 
+const TemplateComponent* FindComponent(const TemplateNode& node, const ComponentType& type) {
+  for (const TemplateComponent& c : node.components)
+    if (c.type == &type) return &c;
+  return nullptr;
+}
+
+bool ReadComponentFields(const TemplateComponent& c, const ComponentType& type, Component& out,
+                         std::string* error) {
+  // References have no instance to point into: they are read (so that a list of them keeps its
+  // length) and left unset.
+  struct Unbound final : FieldContext {
+    void RequestReference(const std::string&, std::string, std::function<bool(SceneObject*)>) override {}
+  } ctx;
+  if (c.type != &type) {
+    if (error) *error = "the template's component is a " + c.type->name + ", not a " + type.name;
+    return false;
+  }
+  if (type.fields->ReadObject(&out, c.fields, ctx)) return true;
+  if (error) *error = c.type->name + "." + ctx.error;
+  return false;
+}
+
 bool FieldCodec<TemplateRef>::Read(const json& j, TemplateRef& o, FieldContext& c) {
   if (j.is_null()) {
     o = TemplateRef();

@@ -37,6 +37,7 @@ class SceneObject;
 class Transform;
 struct ComponentType;
 class Template;
+class Component;
 
 struct TemplateComponent {
   const ComponentType* type = nullptr;
@@ -102,6 +103,21 @@ SceneObject* Instantiate(Scene& scene, const Template& t, const Vec3& position, 
                          Transform* parent = nullptr);
 // Creates every object of a scene file in `scene`. False (with `error`) if a reference fails.
 bool LoadSceneObjects(Scene& scene, const Template& t, std::string* error);
+
+// The first component of type `type` that `node` declares, or null.
+const TemplateComponent* FindComponent(const TemplateNode& node, const ComponentType& type);
+// What a template gives one of its components, read through the component's field table into
+// `out`: an object of that type in no scene (a fresh one holds the defaults). References are left
+// unset, as they name objects of an instance that does not exist; OnLoaded is not called. For code
+// that needs a template's settings without building it. False with `error` when a field does not
+// read (the template was checked when it loaded, so that means a type mismatch: out's type is not
+// the component's).
+bool ReadComponentFields(const TemplateComponent& c, const ComponentType& type, Component& out,
+                         std::string* error = nullptr);
+template <class T>
+bool ReadComponentFields(const TemplateComponent& c, T& out, std::string* error = nullptr) {
+  return ReadComponentFields(c, TypeOf<T>(), out, error);
+}
 
 // A template referenced by resource path from data; loaded when first asked for.
 class TemplateRef {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <fmt/core.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
@@ -150,12 +149,14 @@ int BallsManager::CountBallsInTemplate(const cf::Template& groupTemplate) {
   for (const TemplateNode& root : groupTemplate.Roots()) {
     // A group that lists its balls hands out exactly those.
     bool listed = false;
-    for (const TemplateComponent& c : root.components)
-      if (c.type == &TypeOf<BallsGroup>())
-        if (auto it = c.fields.find("balls"); it != c.fields.end() && it->is_array() && !it->empty()) {
-          n += static_cast<int>(it->size());
-          listed = true;
-        }
+    for (const TemplateComponent& c : root.components) {
+      if (c.type != &TypeOf<BallsGroup>()) continue;
+      BallsGroup group;
+      if (ReadComponentFields(c, group) && !group.balls.empty()) {
+        n += static_cast<int>(group.balls.size());
+        listed = true;
+      }
+    }
     if (!listed) n += CountBalls(root);
   }
   return n;

@@ -4,8 +4,6 @@
 #include <limits>
 #include <span>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
@@ -34,13 +32,10 @@ std::span<Collider2D*> SharedColliders() {
 // The radius the template gives its BorderObject, read without building a line.
 float TemplateBorderRadius(const Template& t) {
   if (t.Roots().empty()) return BorderDrawLogic::kDefaultBorderRadius;
-  for (const TemplateComponent& c : t.Roots().front().components)
-    if (c.type == &TypeOf<BorderObject>()) {
-      const auto it = c.fields.find("radius");
-      if (it != c.fields.end() && it->is_number()) return it->get<float>();
-      break;
-    }
-  return BorderDrawLogic::kDefaultBorderRadius;
+  const TemplateComponent* c = FindComponent(t.Roots().front(), TypeOf<BorderObject>());
+  if (!c) return BorderDrawLogic::kDefaultBorderRadius;
+  BorderObject fields;
+  return ReadComponentFields(*c, fields) ? fields.radius : BorderDrawLogic::kDefaultBorderRadius;
 }
 
 }  // namespace

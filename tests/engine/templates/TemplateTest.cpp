@@ -97,6 +97,21 @@ TEST_F(TemplateTest, FieldsOfEveryKindAreRead) {
   EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, 2.0f);
 }
 
+TEST_F(TemplateTest, ComponentFieldsReadWithoutBuildingTheTemplate) {
+  const Template* t = Load("T/Settings", R"({"name": "P", "children": [{"name": "C", "components": [{"type": "Probe"}]}],
+    "components": [{"type": "Probe", "speed": 4, "peers": ["C", "C"], "target": "C"}]})");
+  ASSERT_TRUE(t);
+  const TemplateComponent* c = FindComponent(t->Roots().front(), TypeOf<Probe>());
+  ASSERT_NE(c, nullptr);
+  Probe probe;
+  std::string error;
+  ASSERT_TRUE(ReadComponentFields(*c, probe, &error)) << error;
+  EXPECT_FLOAT_EQ(probe.speed, 4.0f);
+  EXPECT_EQ(probe.count, 1) << "what the template leaves out keeps the component's default";
+  EXPECT_EQ(probe.peers.size(), 2u) << "references keep their count...";
+  EXPECT_EQ(probe.target.Get(), nullptr) << "...and point at nothing";
+}
+
 TEST_F(TemplateTest, ReferencesResolveToTheInstantiatedCopy) {
   const Template* t = Load("T/Refs", R"({"name": "Root",
     "components": [{"type": "Probe", "target": "Arm/Hand", "peer": "Arm", "peers": ["Arm", "."]}],
