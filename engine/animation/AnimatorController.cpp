@@ -24,7 +24,8 @@ struct EnumNames<AnimatorParameter::Type> {
 template <>
 struct EnumNames<AnimationCurve::Interpolation> {
   static const std::vector<std::pair<std::string, int>>& List() {
-    static const std::vector<std::pair<std::string, int>> names = {{"Linear", 0}, {"Constant", 1}, {"Smooth", 2}};
+    static const std::vector<std::pair<std::string, int>> names = {
+        {"Linear", 0}, {"Constant", 1}, {"Smooth", 2}};
     return names;
   }
 };
@@ -298,7 +299,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
         const bool numeric = type == AnimatorParameter::Type::Int || type == AnimatorParameter::Type::Float;
         int comparisons = 0;
         if (cf.is) {
-          if (type != AnimatorParameter::Type::Bool) throw Bad{wc + ".is", "\"" + cf.parameter + "\" is not a bool"};
+          if (type != AnimatorParameter::Type::Bool)
+            throw Bad{wc + ".is", "\"" + cf.parameter + "\" is not a bool"};
           cond.mode = *cf.is ? AnimatorCondition::Mode::If : AnimatorCondition::Mode::IfNot;
           ++comparisons;
         }

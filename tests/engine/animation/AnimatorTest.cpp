@@ -218,7 +218,8 @@ TEST(AnimatorControllerTest, BadControllersNameTheFileAndThePlace) {
       {R"({"states": [{"name": "A", "clip": "Nope"}]})", "states[0].clip: no clip named \"Nope\""},
       {R"({"states": [{"name": "A", "colour": 1}]})", "states[0].colour: unknown field"},
       {R"({"states": [{"name": "A"}, {"name": "A"}]})", "a second state named \"A\""},
-      {R"({"parameters": {"x": "vector"}, "states": [{"name": "A"}]})", "parameters.x: unknown value \"vector\" (one of: trigger, bool, int, float)"},
+      {R"({"parameters": {"x": "vector"}, "states": [{"name": "A"}]})",
+       "parameters.x: unknown value \"vector\" (one of: trigger, bool, int, float)"},
   };
   for (const Case& c : cases) {
     std::string err;

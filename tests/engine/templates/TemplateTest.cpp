@@ -98,7 +98,8 @@ TEST_F(TemplateTest, FieldsOfEveryKindAreRead) {
 }
 
 TEST_F(TemplateTest, ComponentFieldsReadWithoutBuildingTheTemplate) {
-  const Template* t = Load("T/Settings", R"({"name": "P", "children": [{"name": "C", "components": [{"type": "Probe"}]}],
+  const Template* t =
+      Load("T/Settings", R"({"name": "P", "children": [{"name": "C", "components": [{"type": "Probe"}]}],
     "components": [{"type": "Probe", "speed": 4, "peers": ["C", "C"], "target": "C"}]})");
   ASSERT_TRUE(t);
   const TemplateComponent* c = FindComponent(t->Roots().front(), TypeOf<Probe>());
