@@ -110,7 +110,9 @@ void UIManager::ShowLevelNumber(SessionData& session) {
     // As narrow as its text and its stage bar allow, so that it fits between walls.
     const ChunkedLevel* level = session.GetCurrentLevel();
     const int chunks = level ? level->GetChunksAmount() : 1;
-    const float stages = chunks > 1 ? chunks * kStageCellWidth + (chunks - 1) * kStageCellSpacing : 0.0f;
+    const float stages = chunks > 1 ? static_cast<float>(chunks) * kStageCellWidth +
+                                          static_cast<float>(chunks - 1) * kStageCellSpacing
+                                    : 0.0f;
     plate->sizeDelta.x = std::max(t->PreferredSize().x, stages) + kPlatePadding;
   }
 }
