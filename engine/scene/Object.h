@@ -63,4 +63,26 @@ class Ref {
   T* _ptr = nullptr;
 };
 
+// Weak handle to an interface (a listener, a controller) that a scene object implements: reads as
+// null once the object behind it is destroyed. An implementation that is not an Object (a plain
+// object, a test double) has no id to check and is held like a plain pointer.
+template <class I>
+class InterfaceRef {
+ public:
+  InterfaceRef() = default;
+  InterfaceRef(std::nullptr_t) {}
+  InterfaceRef(I* p) : _ptr(p) {
+    if (const Object* o = dynamic_cast<const Object*>(p)) _owner = o->Id();
+  }
+
+  I* Get() const { return _owner.IsSet() && !Resolve(_owner) ? nullptr : _ptr; }
+  I* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  void Reset() { *this = InterfaceRef(); }
+
+ private:
+  I* _ptr = nullptr;
+  ObjectId _owner;
+};
+
 }  // namespace cf

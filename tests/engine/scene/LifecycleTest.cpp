@@ -124,6 +124,35 @@ TEST_F(LifecycleTest, DestroyImmediateRunsNow) {
   EXPECT_EQ(CountOf("Obj.OnDestroy"), 1);
 }
 
+// An interface held across frames reads as null once the component behind it goes; one that a
+// plain object implements has no id and stays as given.
+struct Listener {
+  virtual ~Listener() = default;
+  virtual int Heard() = 0;
+};
+class ListeningComponent : public Component, public Listener {
+ public:
+  int Heard() override { return 1; }
+};
+struct PlainListener : Listener {
+  int Heard() override { return 2; }
+};
+
+TEST_F(LifecycleTest, InterfaceRefReadsNullOnceItsComponentIsDestroyed) {
+  SceneObject* obj = rt.scene().CreateObject("Listener");
+  InterfaceRef<Listener> ref(obj->AddComponent<ListeningComponent>());
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(ref->Heard(), 1);
+  DestroyImmediate(obj);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(ref.Get(), nullptr);
+
+  PlainListener plain;
+  InterfaceRef<Listener> plainRef(&plain);
+  EXPECT_EQ(plainRef.Get(), &plain);
+  EXPECT_FALSE(InterfaceRef<Listener>());
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakensOnFirstActivationAndDisablingStopsUpdates) {
   SceneObject* obj = rt.scene().CreateObject("Obj");
   obj->SetActive(false);
