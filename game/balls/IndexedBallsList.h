@@ -1,6 +1,8 @@
 #pragma once
 // A collection of small balls kept twice: in insertion order (for walking every ball) and indexed
-// by scene object (for the cup and the gates, which only know the object that hit them).
+// by scene object (for the cup and the gates, which only know the object that hit them). The
+// entries are plain pointers walked every step: a ball leaves the lists in its own OnDestroy (see
+// SmallBall), so the lists never hold a destroyed ball.
 #include <unordered_map>
 #include <vector>
 

@@ -18,7 +18,7 @@ BorderChunkIntermediateResultController::BorderChunkIntermediateResultController
                                                                                  const ChunkInfo& chunkInfo,
                                                                                  int chunkIndex,
                                                                                  BallsManager* ballsManager)
-    : _sessionData(session),
+    : _sessionData(&session),
       _connector(chunkInfo.ConnectorOut),
       _chunkIndex(chunkIndex),
       _targetChunk(chunkInfo.GetBorderChunk()) {
@@ -51,13 +51,14 @@ BorderChunkIntermediateResultController::~BorderChunkIntermediateResultControlle
 void BorderChunkIntermediateResultController::CheckActive() {
   bool active = false;
   bool deadZone = false;
-  if (_sessionData.GetCurrentChunkIndex() == _chunkIndex &&
-      _sessionData.GetGameState() == GameState::BorderPhase) {
+  const SessionData* session = _sessionData.Get();
+  if (session && session->GetCurrentChunkIndex() == _chunkIndex &&
+      session->GetGameState() == GameState::BorderPhase) {
     deadZone = true;
-    active = _sessionData.IsBorderPhaseState(BorderPhaseState::BallsFalling) ||
-             _sessionData.IsBorderPhaseState(BorderPhaseState::Success);
+    active = session->IsBorderPhaseState(BorderPhaseState::BallsFalling) ||
+             session->IsBorderPhaseState(BorderPhaseState::Success);
   }
-  if (active && !_active) _ballsToWinAmount = _sessionData.GetBallsToWinAmount();
+  if (active && !_active) _ballsToWinAmount = session->GetBallsToWinAmount();
   _active = active;
   if (ChunkConnector* connector = _connector.Get()) connector->SetDeadZoneActive(deadZone);
   _connectorBallsCompressor->SetActive(active);
@@ -81,7 +82,7 @@ void BorderChunkIntermediateResultController::OnNonBallEnteredConnector(Collider
   Bomb* bomb = nullptr;
   if (!GameUtils::IsBomb(obj, bomb) && collider->BodyObject())
     GameUtils::IsBomb(collider->BodyObject(), bomb);
-  if (!bomb || !_sessionData.IsBorderPhaseState(BorderPhaseState::BallsFalling)) return;
+  if (!bomb || !_sessionData || !_sessionData->IsBorderPhaseState(BorderPhaseState::BallsFalling)) return;
   bomb->Explode(true);
   if (reports.onFail) reports.onFail();
 }

@@ -48,7 +48,7 @@ class BorderChunkIntermediateResultController {
   ResultReports reports = ResultReports::ToGameManager();
 
  private:
-  SessionData& _sessionData;
+  Ref<SessionData> _sessionData;
   Ref<ChunkConnector> _connector;
   int _chunkIndex;
   float _ballsSettledDuration = 0.0f;

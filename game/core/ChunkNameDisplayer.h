@@ -21,7 +21,7 @@ class ChunkNameDisplayer : public Component {
   Ref<Text> levelName;
 
  private:
-  SessionData* _sessionData = nullptr;
+  Ref<SessionData> _sessionData;
   Subscription _chunkChanged;
 };
 

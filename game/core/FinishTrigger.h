@@ -49,7 +49,7 @@ class FinishTrigger : public Component {
   bool _counterActive = false;
   Ref<BallsManager> _getBallsManager;
   Ref<StarManager> _starManager;
-  SessionData* _session = nullptr;  // lives as long as the run, which outlives this level
+  Ref<SessionData> _session;
   Subscription _winAmountChanged;
 };
 

@@ -59,7 +59,7 @@ class GameManager : public Component, public LassoPhaseListener {
   UIManager* GetUiManager() const;
   FinishCupsManager* GetFinishCupsManager() const;
   LevelsManager* GetLevelsManager() const;
-  ILassoGameController* GetLassoGameController() const { return _lassoGameController; }
+  ILassoGameController* GetLassoGameController() const { return _lassoGameController.Get(); }
   SoundsManager* GetSoundManager() const;
   BallsManager* GetBallsManager() const;
   cf::HapticService* HapticService() const;
@@ -120,7 +120,7 @@ class GameManager : public Component, public LassoPhaseListener {
   Ref<ChunkedLevel> _currentLevel;
   std::unique_ptr<GameVisualData> _gameVisualData;
   std::unique_ptr<SessionData> _sessionData;
-  ILassoGameController* _lassoGameController = nullptr;  // owned by the lasso feature
+  InterfaceRef<ILassoGameController> _lassoGameController;  // the lasso template's controller
 };
 
 }  // namespace cf

@@ -43,7 +43,7 @@ bool AreBallsSettled(const BallsManager* balls, float referenceY) {
 
 LevelResultController::LevelResultController(BallsManager* ballsManager, SessionData& session,
                                              ChunkedLevel* level)
-    : _level(level), _ballsManager(ballsManager), _sessionData(session) {
+    : _level(level), _ballsManager(ballsManager), _sessionData(&session) {
   _stateChanged = session.OnStateChanged.Subscribe([this] { CheckActive(); });
   _finishedDelay = PluvioGameConfig::Current().winScreenMaxDelay;
   if (level && !level->IsSoloLassoChunkedLevel())
@@ -65,20 +65,24 @@ FinishTrigger* LevelResultController::GetFinishTrigger() const {
 }
 
 void LevelResultController::CheckActive() {
-  const bool active =
-      _sessionData.IsLastChunk() && (_sessionData.IsLassoPhaseState(LassoPhaseState::Success) ||
-                                     _sessionData.IsBorderPhaseState(BorderPhaseState::BallsFalling));
-  if (active && !_active) _winBallsAmount = _sessionData.GetBallsToWinAmount();
+  const SessionData* session = _sessionData.Get();
+  const bool active = session && session->IsLastChunk() &&
+                      (session->IsLassoPhaseState(LassoPhaseState::Success) ||
+                       session->IsBorderPhaseState(BorderPhaseState::BallsFalling));
+  if (active && !_active) _winBallsAmount = session->GetBallsToWinAmount();
   _active = active;
 }
 
 void LevelResultController::AnimatePhysicsRate(float to, Ease ease) {
-  SessionData* session = &_sessionData;
-  _speedUpTween =
-      Tweens::To([session] { return session->GetPhysicsDeltaTimeRate(); },
-                 [session](float rate) { session->SetPhysicsDeltaTimeRate(rate); }, to, SpeedUpSeconds)
-          .SetEase(ease)
-          .SetLink(_level.Get());
+  // The rate belongs to this run's session: once it is gone there is nothing left to animate.
+  const Ref<SessionData> session = _sessionData;
+  _speedUpTween = Tweens::To([session] { return session ? session->GetPhysicsDeltaTimeRate() : 1.0f; },
+                             [session](float rate) {
+                               if (session) session->SetPhysicsDeltaTimeRate(rate);
+                             },
+                             to, SpeedUpSeconds)
+                      .SetEase(ease)
+                      .SetLink(_level.Get());
 }
 
 void LevelResultController::Update() {
@@ -131,7 +135,7 @@ bool LevelResultController::IsImpossibleToComplete() const {
   const BallsManager* balls = _ballsManager.Get();
   int active = balls ? balls->GetActiveBallsAmount() : 0;
   int waiting = 0;
-  if (_sessionData.GetGameState() == GameState::BorderPhase)
+  if (_sessionData && _sessionData->GetGameState() == GameState::BorderPhase)
     if (const BorderChunk* chunk = _targetBorderChunk.Get()) {
       if (chunk->IsBallsTargetMultiplierUsed())
         active = static_cast<int>(static_cast<float>(active) * chunk->GetBallsTargetMultiplier());

@@ -62,7 +62,7 @@ class LevelResultController {
   int _winBallsAmount = 0;
   Ref<ChunkedLevel> _level;
   Ref<BallsManager> _ballsManager;
-  SessionData& _sessionData;
+  Ref<SessionData> _sessionData;
   bool _active = false;
   float _ballsSettledDuration = 0.0f;
   float _finishedDelay = 0.0f;

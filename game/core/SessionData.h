@@ -1,7 +1,8 @@
 #pragma once
 // The state of one run of a level, shared by every component of the level scene: which phase is
 // played, the chunk and stage reached, the lines left, the balls needed. One per run, owned by the
-// game manager; every restart builds a fresh one.
+// game manager; every restart builds a fresh one. Held across frames as a Ref<SessionData>, which
+// reads as null once its run (and its game manager) is gone.
 #include "engine/events/Event.h"
 #include "engine/scene/Object.h"
 
@@ -22,7 +23,7 @@ enum class LevelFailReason {
   LassoHitHazard = 3,      // a dangerous obstacle cut or held the lasso, or touched a big ball
 };
 
-class SessionData {
+class SessionData : public Object {
  public:
   SessionData() = default;
   SessionData(const SessionData&) = delete;

@@ -2,7 +2,6 @@
 
 #include "engine/templates/Fields.h"
 #include "engine/ui/EventSystem.h"
-#include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/drawing/BorderDrawLogic.h"
 
@@ -29,9 +28,9 @@ void BorderDrawController::OnDisable() {
   // session may already have gone with its game manager, and there is no line left to finish.
   if (_processTouches) {
     _processTouches = false;
-    if (!GameManager::Instance()) return;
+    if (!_sessionData) return;
     if (BorderDrawLogic* logic = drawLogic.Get()) logic->OnPointerUp();
-    if (_sessionData) _sessionData->SendInputEndEvent();
+    _sessionData->SendInputEndEvent();
   }
 }
 

@@ -36,7 +36,7 @@ class BorderDrawController : public Component {
 
  private:
   bool _processTouches = false;
-  SessionData* _sessionData = nullptr;
+  Ref<SessionData> _sessionData;
   WorldGestures _gestures;
 };
 

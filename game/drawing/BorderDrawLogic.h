@@ -100,7 +100,7 @@ class BorderDrawLogic : public Component {
   Ref<BorderObject> _currentBorder;
   Ref<Camera> _cam;
   float _targetZ = 10.0f;
-  SessionData* _sessionData = nullptr;
+  Ref<SessionData> _sessionData;
   std::uint32_t _anchorMask = 0;
   int _noDrawLayer = -1;
   int _allowDrawLayer = -1;

@@ -42,7 +42,7 @@ class CountLinesController : public Component {
 
  private:
   Ref<ChunkedLevel> _level;
-  SessionData* _sessionData = nullptr;
+  Ref<SessionData> _sessionData;
   Sequence _attention;
   Tween _return;
   Subscription _lineReduced;

@@ -46,7 +46,7 @@ class Hint : public Component {
   bool IsTracing() const { return _trace.IsActive(); }
 
  private:
-  SessionData* _sessionData = nullptr;
+  Ref<SessionData> _sessionData;
   Subscription _drawInput;
   Path _path;
   Tween _trace;

@@ -54,7 +54,7 @@ class GameCameraController : public Component {
   Ref<Camera> cam;
 
  private:
-  SessionData* _sessionData = nullptr;
+  Ref<SessionData> _sessionData;
   Ref<ChunkedLevel> _level;
   Tween _finishTranslation;
   Tween _stageTranslation;

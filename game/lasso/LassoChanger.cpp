@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
 #include "game/core/GameManager.h"
+#include "game/core/SessionData.h"
 #include "game/lasso/LassoDrawController.h"
 #include "game/lasso/LassoGameController.h"
 
@@ -21,7 +22,10 @@ void LassoChanger::Init(SessionData& session, LassoPhaseListener& listener) {
 }
 
 ILassoGameController* LassoChanger::CreateLassoGameController() {
-  if (!_sessionData || !_lassoPhaseListener) {
+  // Both belong to the run that called Init; a run that is gone gets no lasso.
+  SessionData* session = _sessionData.Get();
+  LassoPhaseListener* listener = _lassoPhaseListener.Get();
+  if (!session || !listener) {
     Log::Error("LassoChanger: CreateLassoGameController before Init; there is no lasso in this run");
     return nullptr;
   }
@@ -47,8 +51,7 @@ ILassoGameController* LassoChanger::CreateLassoGameController() {
   }
   auto* drawController = drawObject->AddComponent<LassoDrawController>();
   GameManager* gm = GameManager::Instance();
-  controller->Init(*_sessionData, *_lassoPhaseListener, *drawController,
-                   gm ? gm->GetSoundManager() : nullptr);
+  controller->Init(*session, *listener, *drawController, gm ? gm->GetSoundManager() : nullptr);
   return controller;
 }
 

@@ -30,8 +30,8 @@ class LassoChanger : public Component {
   Ref<SceneObject> lassoDrawObject;
 
  private:
-  SessionData* _sessionData = nullptr;
-  LassoPhaseListener* _lassoPhaseListener = nullptr;
+  Ref<SessionData> _sessionData;
+  InterfaceRef<LassoPhaseListener> _lassoPhaseListener;
 };
 
 }  // namespace cf

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/scene/Object.h"
 
 namespace cf {
 
@@ -38,10 +39,10 @@ class LassoFreeDrawLogic {
  private:
   void Begin(Vec2 first);
 
-  LassoDrawController& _drawController;
+  LassoDrawController& _drawController;  // owns this logic
   std::vector<Vec2> _path;
   bool _hasPath = false;
-  HapticService* _instanceHapticService = nullptr;
+  Ref<HapticService> _instanceHapticService;
 };
 
 }  // namespace cf

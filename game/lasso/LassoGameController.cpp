@@ -34,7 +34,6 @@ void LassoGameController::Init(SessionData& session, LassoPhaseListener& listene
                                LassoDrawController& drawController, SoundsManager* soundsManager) {
   _sessionData = &session;
   _listener = &listener;
-  _listenerComponent = dynamic_cast<Component*>(&listener);
   _drawController = &drawController;
   _soundsManager = soundsManager;
   ParticleSystem* effect = nullptr;
@@ -47,8 +46,7 @@ void LassoGameController::Init(SessionData& session, LassoPhaseListener& listene
 }
 
 LassoPhaseListener* LassoGameController::Listener() const {
-  if (_listenerComponent.Id().IsSet() && !_listenerComponent) return nullptr;
-  return _listener;
+  return _listener.Get();
 }
 
 bool LassoGameController::InSqueeze() const {

@@ -60,9 +60,8 @@ class LassoGameController : public Component, public ILassoGameController {
 
   Ref<LassoObject> _activeLasso;
   Ref<LassoDrawController> _drawController;
-  LassoPhaseListener* _listener = nullptr;
-  Ref<Component> _listenerComponent;  // set when the listener is a component (the game manager)
-  SessionData* _sessionData = nullptr;
+  InterfaceRef<LassoPhaseListener> _listener;
+  Ref<SessionData> _sessionData;
   Ref<SoundsManager> _soundsManager;
 };
 

@@ -70,7 +70,7 @@ class LassoLogic : public Component {
   Ref<LassoObject> _lasso;
   bool _explosionHandled = false;
   bool _finished = false;  // the burst was started
-  SessionData* _sessionData = nullptr;
+  Ref<SessionData> _sessionData;
   bool _active = false;
   // Reused every frame: the connection table, the linked set (index 0 is the anchor, then the
   // balls) and the search stack.

@@ -81,7 +81,7 @@ class UIManager : public Component {
   void ShowLevelNumber(SessionData& session);
   void ArrangeHud(SessionData& session);
   std::unique_ptr<SkipButtonHandler> _skipButtonHandler;
-  SessionData* _getSessionData = nullptr;
+  Ref<SessionData> _getSessionData;
   Subscription _chunkChanged, _stateChanged, _firstStroke, _restart, _shop;
 };
 

@@ -55,6 +55,28 @@ TEST_F(BorderDrawingTest, ADragOfOneAndAHalfAddsTwoPointsAndKeepsTheRestPending)
   EXPECT_EQ(session->GetLevelLinesCount(), 2);
 }
 
+// A gesture cut short by switching the drawing off ends like a lifted finger, while its run lives.
+TEST_F(BorderDrawingTest, AGestureCutShortEndsLikeALiftedFinger) {
+  StartChunk(3);
+  Press({Vec2(0, 0), Vec2(1.5f, 0)});
+  ASSERT_TRUE(logic->IsDrawing());
+  controller->GetObject()->SetActive(false);
+  EXPECT_FALSE(logic->IsDrawing());
+  EXPECT_EQ(session->GetLevelLinesCount(), 2);
+}
+
+// The session goes with its game manager; a gesture cut short after that finishes nothing and
+// reads nothing of the run that is gone (the controller holds the session weakly).
+TEST_F(BorderDrawingTest, AGestureCutShortAfterItsRunHasGoneFinishesNothing) {
+  StartChunk(3);
+  Press({Vec2(0, 0), Vec2(1.5f, 0)});
+  ASSERT_TRUE(logic->IsDrawing());
+  DestroyImmediate(gm->GetObject());
+  session = nullptr;
+  controller->GetObject()->SetActive(false);
+  EXPECT_TRUE(logic->IsDrawing()) << "the line is left as it was";
+}
+
 TEST_F(BorderDrawingTest, AStrokeJustOverOneStepBecomesACountedWall) {
   StartChunk(3);
   Stroke({Vec2(0, 0), Vec2(0.61f, 0)});
