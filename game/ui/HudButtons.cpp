@@ -158,19 +158,21 @@ void RewardedButtonHandler::OnClick() {
 }
 
 SkipButtonHandler::SkipButtonHandler(RewardedButtonHandler* btnSkip, SessionData& sessionData)
-    : _btnSkip(btnSkip), _sessionData(sessionData) {
+    : _btnSkip(btnSkip), _sessionData(&sessionData) {
   if (btnSkip) btnSkip->Init("ad_rewarded_skip_level_hud", [this](bool success) { OnSkipClick(success); });
 }
 
 void SkipButtonHandler::SetActive() {
-  _stateChanged = _sessionData.OnStateChanged.Subscribe([this] { OnStateChanged(); });
+  if (!_sessionData) return;
+  _stateChanged = _sessionData->OnStateChanged.Subscribe([this] { OnStateChanged(); });
   OnStateChanged();
 }
 
 void SkipButtonHandler::OnStateChanged() {
   RewardedButtonHandler* b = _btnSkip.Get();
-  if (!b) return;
-  const SessionData& s = _sessionData;
+  const SessionData* session = _sessionData.Get();
+  if (!b || !session) return;
+  const SessionData& s = *session;
   bool visible = true;
   if (s.GetGameState() == GameState::BorderPhase) {
     visible =

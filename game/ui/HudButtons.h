@@ -43,7 +43,7 @@ class SettingsButton : public Component {
   bool IsShown() const { return _shown; }
 
  private:
-  SessionData* _sessionData = nullptr;
+  Ref<SessionData> _sessionData;
   bool _shown = false;
   Subscription _drawInput, _stateChanged, _click;
   Tween _fade;
@@ -104,7 +104,7 @@ class SkipButtonHandler {
 
  private:
   Ref<RewardedButtonHandler> _btnSkip;
-  SessionData& _sessionData;
+  Ref<SessionData> _sessionData;
   Subscription _stateChanged;
 };
 

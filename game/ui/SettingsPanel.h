@@ -74,8 +74,8 @@ class SettingsPanel : public UIScreen {
   int WiredCount() const;
 
  private:
-  Animator* _soundToggleAnimator = nullptr;
-  Animator* _hapticToggleAnimator = nullptr;
+  Ref<Animator> _soundToggleAnimator;
+  Ref<Animator> _hapticToggleAnimator;
   SettingsData* _settingsData = nullptr;
   Subscription _sound, _haptic, _close, _noAds, _background, _restore;
 };
