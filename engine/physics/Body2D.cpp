@@ -203,6 +203,7 @@ void Body2D::SetPosition(Vec2 position) {
   b2Body* b = _rec->body;
   b->SetTransform(ToB2(position), b->GetAngle());
   _rec->lastPos = position;
+  _rec->lastZ = z;
   t.SetPoseFromSystem(Vec3(position, z), t.Rotation());
   if (b->GetType() != b2_staticBody) b->SetAwake(true);
   if (WorldImpl* w = FindWorld(*this)) w->WakeContacts(b);

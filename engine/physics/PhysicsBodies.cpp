@@ -58,6 +58,7 @@ void WorldImpl::CreateBody(Body2D& body) {
   def.userData.pointer = HandleOf(rec->slot);
   rec->body = world.CreateBody(&def);
   rec->lastPos = Vec2(p.x, p.y);
+  rec->lastZ = p.z;
   rec->lastAngle = angle;
   rec->lastRot.Set(angle);
   body._rec = rec;
@@ -125,6 +126,7 @@ void WorldImpl::AttachCollider(Collider2D& c) {
     def.userData.pointer = HandleOf(rec->slot);
     rec->body = world.CreateBody(&def);
     rec->lastPos = Vec2(p.x, p.y);
+    rec->lastZ = p.z;
     rec->lastAngle = angle;
     rec->lastRot.Set(angle);
     c._ownsRec = true;

@@ -57,6 +57,7 @@ struct BodyRec {
   float extent = 0.0f;       // farthest point of its shapes from the body's origin
   float lastTravel = 0.0f;   // how far it moved in the last step
   Vec2 lastPos{0.0f};        // pose at the last push or write-back
+  float lastZ = 0.0f;        // world z of its transform as the game last set it (kept by write-back)
   float lastAngle = 0.0f;    // radians, unwrapped
   b2Rot lastRot{0.0f};       // its rotation, so that write-back needs no sine or cosine
   int slot = -1;             // index in WorldImpl::_bodySlots (Box2D user data)
@@ -214,10 +215,13 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   void PushTransforms(float dt, float& maxTravel);
   void ApplyMoves(float dt);
   void Guard(float dt, float threshold);
-  void CatchPassedWalls(float threshold);
+  void CollectAwake(bool catchPassedWalls, float threshold);
+  void CatchPassedWall(BodyRec& rec, float threshold);
+  void SetVelocityAfterStep(b2Body* b, const b2Vec2& v);
   void RestoreMoves();
   void WriteBack();
   void CollectTriggerStays();
+  void AddSimulateTime(double seconds);
   void SideOf(const Collider2D& c, EventSide& side) const;
   void Record(PendingEvent& e);
   void FillContact(b2Contact* contact, PendingEvent& e) const;
@@ -252,6 +256,7 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   std::vector<int> _freeJointSlots;
   std::vector<Collider2D*> _dirty;
   std::vector<BodyRec*> _moving;
+  std::vector<BodyRec*> _awake;  // non-static bodies awake after the step, in _bodies order
   std::uint32_t _serial = 0;
 
   // Events.
@@ -271,6 +276,9 @@ struct WorldImpl final : b2ContactListener, b2DestructionListener, b2ContactFilt
   bool _sparingSweeps = false;  // PostSolve leaves slow bodies out of continuous collision
   float _sweepThreshold = 0.1f;
   float _stepDt = 0.02f;
+  // The fixed step of the clock that the Simulate time in _fixedStepSeconds belongs to (-1: none).
+  std::int64_t _timedFixedStep = -1;
+  double _fixedStepSeconds = 0.0;
   std::vector<b2Contact*> _unswept;
   // Bodies held at a wall for one step (Guarded mode), with the velocity they keep.
   struct Held {

@@ -2,17 +2,25 @@
 // collision, writing poses back, and the trigger stays collected after the step.
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
 
 namespace cf {
 
 namespace {
 
+using StepClock = std::chrono::steady_clock;
+
 constexpr float kTwoPi = 2.0f * kPi;
+
+double SecondsBetween(StepClock::time_point a, StepClock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
 
 // The angle equal to `angle` modulo a full turn that is nearest to `reference`, so that a body's
 // angle never jumps by a turn (hinge limits measure the difference of two body angles).
@@ -33,6 +41,7 @@ bool WorldImpl::Simulate(float dt) {
     Log::Error("Physics2D.Simulate: called from inside a contact callback; ignored");
     return false;
   }
+  const StepClock::time_point started = StepClock::now();
   ApplySettings();
   RefreshListenMasks();
   const std::size_t mark = _immediate.size();
@@ -58,18 +67,22 @@ bool WorldImpl::Simulate(float dt) {
   _sparingSweeps = continuous && s.continuous == ContinuousMode::Adaptive;
   _sweepThreshold = s.continuousThreshold;
   _stepDt = dt;
+  const StepClock::time_point box2dStarted = StepClock::now();
   world.Step(dt, s.velocityIterations, s.positionIterations);
+  stats.box2dSeconds += SecondsBetween(box2dStarted, StepClock::now());
   _collectStays = false;
   _inStep = false;
   // Box2D enables every contact again when it next updates it; contacts of bodies that fell
   // asleep in this step would wait for that, so they are enabled here.
   for (b2Contact* c : _unswept) c->SetEnabled(true);
   _unswept.clear();
-  if (s.continuous == ContinuousMode::Guarded) CatchPassedWalls(s.continuousThreshold);
+  // One walk over every body after the step: the awake ones that move are collected, and those
+  // whose centre went into a wall are put back on its near side (Guarded mode).
+  CollectAwake(s.continuous == ContinuousMode::Guarded, s.continuousThreshold);
   for (const Held& h : _held) {
     // As after MovePosition: the body keeps its own velocity and what the step added to it.
     const b2Vec2 v = h.body->GetLinearVelocity();
-    h.body->SetLinearVelocity(ToB2(h.saved + (FromB2(v) - h.used)));
+    SetVelocityAfterStep(h.body, ToB2(h.saved + (FromB2(v) - h.used)));
   }
   _held.clear();
   RestoreMoves();
@@ -84,7 +97,18 @@ bool WorldImpl::Simulate(float dt) {
   stats.contacts = world.GetContactCount();
   DeliverQueue();
   DeliverStays();
+  AddSimulateTime(SecondsBetween(started, StepClock::now()));
   return true;
+}
+
+void WorldImpl::AddSimulateTime(double seconds) {
+  stats.simulateSeconds += seconds;
+  const Clock* clock = Time::Current();
+  const std::int64_t fixedStep = clock && clock->InFixedStep() ? clock->fixedStepCount : -1;
+  if (fixedStep < 0 || fixedStep != _timedFixedStep) _fixedStepSeconds = 0.0;
+  _timedFixedStep = fixedStep;
+  _fixedStepSeconds += seconds;
+  stats.worstFixedStepSeconds = std::max(stats.worstFixedStepSeconds, _fixedStepSeconds);
 }
 
 void WorldImpl::SyncTransforms() {
@@ -118,6 +142,7 @@ void WorldImpl::PushTransforms(float dt, float& maxTravel) {
       const Vec3 p = t.Position();
       float angle = math::ZAngle(t.Rotation()) * kDeg2Rad;
       if (math::IsFinite(p) && math::IsFinite(angle)) {
+        rec->lastZ = p.z;
         angle = Unwrap(angle, rec->lastAngle);
         const b2Vec2 cur = b->GetPosition();
         if (cur.x != p.x || cur.y != p.y || b->GetAngle() != angle) {
@@ -265,41 +290,57 @@ void WorldImpl::Guard(float dt, float threshold) {
   }
 }
 
-void WorldImpl::CatchPassedWalls(float threshold) {
+void WorldImpl::CollectAwake(bool catchPassedWalls, float threshold) {
+  _awake.clear();
+  for (BodyRec* rec : _bodies) {
+    b2Body* b = rec->body;
+    if (b->GetType() == b2_staticBody || !b->IsEnabled() || !b->IsAwake()) continue;
+    if (catchPassedWalls) CatchPassedWall(*rec, threshold);
+    _awake.push_back(rec);
+  }
+}
+
+void WorldImpl::SetVelocityAfterStep(b2Body* b, const b2Vec2& v) {
+  // Box2D wakes a body that is given a velocity; one that slept already must still be written back.
+  const bool wasAwake = b->IsAwake();
+  b->SetLinearVelocity(v);
+  if (!wasAwake && b->IsAwake())
+    if (BodyRec* rec = RecOf(b)) _awake.push_back(rec);
+}
+
+void WorldImpl::CatchPassedWall(BodyRec& rec, float threshold) {
   // A body can still be sent fast at a wall inside the step (a ball knocked by another). If its
   // centre went into a wall on the way, it is put back on the near side, its motion into the wall
   // taken out: the sweep Box2D would have made, done only for the few that need it.
-  for (BodyRec* rec : _bodies) {
-    b2Body* b = rec->body;
-    if (b->GetType() != b2_dynamicBody || !b->IsAwake() || !b->IsEnabled() || b->IsBullet()) continue;
-    if (rec->extent <= 0.0f || rec->extent > 1.0f || !b->GetFixtureList()) continue;
-    const b2Vec2 from = ToB2(rec->lastPos), to = b->GetPosition();
-    if (b2DistanceSquared(from, to) <= threshold * threshold) continue;
-    // Box2D has just grown the body's broad-phase box over the whole way it went, so every wall
-    // on that way has a contact with it.
-    b2RayCastInput in;
-    in.p1 = from;
-    in.p2 = to;
-    in.maxFraction = 1.0f;
-    WallRay ray;
-    for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
-      b2Fixture* f =
-          e->contact->GetFixtureA()->GetBody() == b ? e->contact->GetFixtureB() : e->contact->GetFixtureA();
-      b2RayCastOutput out;
-      if (f->IsSensor() || f->GetBody()->GetType() == b2_dynamicBody || !f->RayCast(&out, in, 0)) continue;
-      if (out.fraction < ray.fraction) {
-        ray.fraction = out.fraction;
-        ray.normal = out.normal;
-      }
+  b2Body* b = rec.body;
+  if (b->GetType() != b2_dynamicBody || b->IsBullet()) return;
+  if (rec.extent <= 0.0f || rec.extent > 1.0f || !b->GetFixtureList()) return;
+  const b2Vec2 from = ToB2(rec.lastPos), to = b->GetPosition();
+  if (b2DistanceSquared(from, to) <= threshold * threshold) return;
+  // Box2D has just grown the body's broad-phase box over the whole way it went, so every wall
+  // on that way has a contact with it.
+  b2RayCastInput in;
+  in.p1 = from;
+  in.p2 = to;
+  in.maxFraction = 1.0f;
+  WallRay ray;
+  for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+    b2Fixture* f =
+        e->contact->GetFixtureA()->GetBody() == b ? e->contact->GetFixtureB() : e->contact->GetFixtureA();
+    b2RayCastOutput out;
+    if (f->IsSensor() || f->GetBody()->GetType() == b2_dynamicBody || !f->RayCast(&out, in, 0)) continue;
+    if (out.fraction < ray.fraction) {
+      ray.fraction = out.fraction;
+      ray.normal = out.normal;
     }
-    if (ray.fraction > 1.0f) continue;
-    const b2Vec2 hit = from + ray.fraction * (to - from);
-    b->SetTransform(hit + (rec->extent + 0.5f * b2_polygonRadius) * ray.normal, b->GetAngle());
-    const b2Vec2 v = b->GetLinearVelocity();
-    const float into = b2Dot(v, ray.normal);
-    if (into < 0.0f) b->SetLinearVelocity(v - into * ray.normal);
-    ++stats.caught;
   }
+  if (ray.fraction > 1.0f) return;
+  const b2Vec2 hit = from + ray.fraction * (to - from);
+  b->SetTransform(hit + (rec.extent + 0.5f * b2_polygonRadius) * ray.normal, b->GetAngle());
+  const b2Vec2 v = b->GetLinearVelocity();
+  const float into = b2Dot(v, ray.normal);
+  if (into < 0.0f) b->SetLinearVelocity(v - into * ray.normal);
+  ++stats.caught;
 }
 
 void WorldImpl::RestoreMoves() {
@@ -311,19 +352,19 @@ void WorldImpl::RestoreMoves() {
     b2Body* b = r->body;
     const Vec2 v = r->savedVelocity + (FromB2(b->GetLinearVelocity()) - r->moveVelocity);
     const float w = r->savedAngular + (b->GetAngularVelocity() - r->moveAngular);
-    b->SetLinearVelocity(ToB2(v));
+    SetVelocityAfterStep(b, ToB2(v));
+    const bool wasAwake = b->IsAwake();
     b->SetAngularVelocity(w);
+    if (!wasAwake && b->IsAwake()) _awake.push_back(r);
   }
   _moving.clear();
 }
 
 void WorldImpl::WriteBack() {
-  int awake = 0;
-  for (std::size_t bi = 0; bi < _bodies.size(); ++bi) {
-    BodyRec* rec = _bodies[bi];
+  // Balls share a parent: its inverse pose is taken once per pass, not once per ball.
+  Transform::ParentInverse parentInverse;
+  for (BodyRec* rec : _awake) {
     b2Body* b = rec->body;
-    if (b->GetType() == b2_staticBody || !b->IsEnabled() || !b->IsAwake()) continue;
-    ++awake;
     const b2Vec2 p = b->GetPosition();
     const float a = b->GetAngle();
     if (p.x != rec->lastPos.x || p.y != rec->lastPos.y || a != rec->lastAngle) {
@@ -338,8 +379,9 @@ void WorldImpl::WriteBack() {
         }
       } else {
         Transform& t = *rec->transform;
-        const bool root = t.Parent() == nullptr;
-        Quat q = root ? t.LocalRotation() : t.Rotation();
+        // The world rotation without the world matrix, which nothing here needs: the position
+        // comes from Box2D and z stays where the game put it.
+        Quat q = t.RotationOnly();
         const b2Rot& r = b->GetTransform().q;
         if (a != rec->lastAngle) {
           // The turn since the last write-back, about z, from the two rotations Box2D already
@@ -352,8 +394,8 @@ void WorldImpl::WriteBack() {
                                       : glm::angleAxis(a - rec->lastAngle, Vec3(0.0f, 0.0f, 1.0f));
           q = turn * q;
         }
-        const float z = root ? t.LocalPosition().z : t.Position().z;
-        t.SetPoseFromSystem(Vec3(p.x, p.y, z), q);
+        t.SetPoseFromSystem(Vec3(p.x, p.y, rec->lastZ), q, parentInverse);
+        if (t.ChildCount() > 0) parentInverse.Reset();  // it may be the parent of the next
         rec->lastTravel = glm::length(Vec2(p.x, p.y) - rec->lastPos);
         rec->lastPos = Vec2(p.x, p.y);
         rec->lastAngle = a;
@@ -361,7 +403,7 @@ void WorldImpl::WriteBack() {
       }
     }
   }
-  stats.awakeBodies = awake;
+  stats.awakeBodies = static_cast<int>(_awake.size());
 }
 
 void WorldImpl::CollectTriggerStays() {

@@ -55,6 +55,13 @@ class PhysicsWorld final : public SceneSystem {
     int caught = 0;          // bodies put back after their centre went into a wall (Guarded mode)
     bool continuous = true;  // whether the last step used continuous collision
     std::int64_t steps = 0;
+    // Wall seconds since the world began, on the steady clock: in Simulate (event delivery to the
+    // game's callbacks included), and of that inside Box2D's own step.
+    double simulateSeconds = 0.0;
+    double box2dSeconds = 0.0;
+    // The most Simulate time within one fixed step of the running clock (the game simulates twice
+    // per fixed step); a Simulate called outside a fixed step counts alone. Seconds.
+    double worstFixedStepSeconds = 0.0;
   };
   const Stats& GetStats() const;
 

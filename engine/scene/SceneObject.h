@@ -3,6 +3,7 @@
 // components attached to it. Owned by its scene.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -44,16 +45,30 @@ class SceneObject final : public Object {
   Component* AddComponentOfType(const ComponentType& type);
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
+  // A final type is found by its registered type, which every component carries; others need a
+  // dynamic_cast (the component may be of a type derived from T).
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : _components)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsDestroying()) return p;
+    if constexpr (std::is_final_v<T>) {
+      const ComponentType* type = &TypeOf<T>();
+      for (const auto& c : _components)
+        if (&c->Type() == type && !c->IsDestroying()) return static_cast<T*>(c.get());
+    } else {
+      for (const auto& c : _components)
+        if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsDestroying()) return p;
+    }
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
-    for (const auto& c : _components)
-      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsDestroying()) out.push_back(p);
+    if constexpr (std::is_final_v<T>) {
+      const ComponentType* type = &TypeOf<T>();
+      for (const auto& c : _components)
+        if (&c->Type() == type && !c->IsDestroying()) out.push_back(static_cast<T*>(c.get()));
+    } else {
+      for (const auto& c : _components)
+        if (auto* p = dynamic_cast<T*>(c.get()); p && !c->IsDestroying()) out.push_back(p);
+    }
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {

@@ -104,6 +104,28 @@ void Transform::SetPoseFromSystem(const Vec3& worldPosition, const Quat& worldRo
   _changed = wasChanged;
 }
 
+void Transform::SetPoseFromSystem(const Vec3& worldPosition, const Quat& worldRotation,
+                                  ParentInverse& parentInverse) {
+  if (!_parent) {
+    SetPoseFromSystem(worldPosition, worldRotation);
+    return;
+  }
+  if (parentInverse.parent != _parent) {
+    parentInverse.parent = _parent;
+    parentInverse.worldToLocal = _parent->WorldToLocal();
+    parentInverse.inverseRotation = glm::inverse(_parent->Rotation());
+  }
+  const bool wasChanged = _changed;
+  SetLocalPositionAndRotation(Vec3(parentInverse.worldToLocal * Vec4(worldPosition, 1.0f)),
+                              parentInverse.inverseRotation * worldRotation);
+  _changed = wasChanged;
+}
+
+Quat Transform::RotationOnly() const {
+  if (!_dirty) return _worldRotation;
+  return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
+
 void Transform::Rotate(const Vec3& eulerDegrees) {
   SetLocalRotation(_localRotation * math::Euler(eulerDegrees));
 }

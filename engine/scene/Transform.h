@@ -78,6 +78,21 @@ class Transform {
   // change). Used by systems that own the pose, such as physics write-back.
   void SetPoseFromSystem(const Vec3& worldPosition, const Quat& worldRotation);
 
+  // For a system that writes the world poses of many objects in a row (physics write-back): the
+  // parent's inverse pose, taken once and used for every child of that parent. Valid while the
+  // parent does not move; the writer drops it (Reset) when it moves an object that has children.
+  // The results are those of SetPoseFromSystem, bit for bit.
+  struct ParentInverse {
+    const Transform* parent = nullptr;
+    Mat4 worldToLocal{1.0f};
+    Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    void Reset() { parent = nullptr; }
+  };
+  void SetPoseFromSystem(const Vec3& worldPosition, const Quat& worldRotation, ParentInverse& parentInverse);
+  // The world rotation, without building the world matrix when it is out of date (the same value
+  // Rotation() gives).
+  Quat RotationOnly() const;
+
  private:
   friend class SceneObject;
   friend class Scene;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
@@ -148,7 +149,9 @@ void FinishTrigger::Update() {
   const Vec3 origin = GetTransform().Position();
   Vec2 sum(0.0f);
   for (const SmallBall* ball : balls->GetActiveBalls()) {
-    const Vec3 p = ball->GetTransform().Position();
+    // From the body where there is one: the transform would rebuild its world matrix for this.
+    const Body2D* body = ball->GetBody();
+    const Vec2 p = body ? body->Position() : Vec2(ball->GetTransform().Position());
     sum.x += p.x - origin.x;
     sum.y += p.y - origin.y;
   }
