@@ -1,6 +1,8 @@
 #include "apps/cupfall/Commands.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -9,11 +11,15 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/cupfall/AdOverlay.h"
+#include "apps/cupfall/LevelJobs.h"
 #include "apps/cupfall/Playback.h"
 #include "apps/cupfall/Validate.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/RenderPipeline.h"
+#include "game/balls/BallsManager.h"
 #include "game/core/ChunkedLevel.h"
 #include "game/core/FinishTrigger.h"
 #include "game/core/GameData.h"
@@ -31,17 +37,6 @@ using Clock = std::chrono::steady_clock;
 // Simulated seconds the loader may take to reach the game scene; it needs well under one.
 constexpr double kStartSeconds = 30.0;
 
-struct RunResult {
-  int level = 0;
-  std::string result = "timeout";
-  int collected = 0;
-  int ballsToWin = 0;
-  double simSeconds = 0;
-  double wallSeconds = 0;
-  std::int64_t frames = 0;
-  int ExitCode() const { return result == "win" ? 0 : result == "fail" ? 1 : 3; }
-};
-
 void ReadCounts(RunResult& r) {
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
@@ -50,17 +45,31 @@ void ReadCounts(RunResult& r) {
     if (FinishTrigger* t = level->GetFinishTrigger()) r.collected = t->GetCollectedCount();
 }
 
-std::string ToJson(const RunResult& r) {
-  nlohmann::json j;
-  j["level"] = r.level;
-  j["result"] = r.result;
-  j["collected"] = r.collected;
-  j["ballsToWin"] = r.ballsToWin;
-  j["simSeconds"] = std::round(r.simSeconds * 1000.0) / 1000.0;
-  j["wallSeconds"] = std::round(r.wallSeconds * 1000.0) / 1000.0;
-  j["frames"] = r.frames;
-  return j.dump();
-}
+// The physics figures of a run, read after every frame: the balls alive and the world's timings
+// (a reloaded scene starts a new world, whose times add to those of the worlds before it).
+struct PhysicsTally {
+  const PhysicsWorld* world = nullptr;
+  double physicsBefore = 0, box2dBefore = 0;  // of the worlds before the current one
+
+  void Sample(RunResult& r) {
+    if (GameManager* gm = GameManager::Instance())
+      if (BallsManager* balls = gm->GetBallsManager())
+        r.peakBalls = std::max(r.peakBalls, balls->GetActiveBallsAmount() + balls->GetInactiveBallsAmount());
+    const PhysicsWorld* w = Physics2D::World();
+    if (!w) return;
+    if (w != world) {
+      if (world) {
+        physicsBefore = r.physicsSeconds;
+        box2dBefore = r.box2dSeconds;
+      }
+      world = w;
+    }
+    const PhysicsWorld::Stats& s = w->GetStats();
+    r.physicsSeconds = physicsBefore + s.simulateSeconds;
+    r.box2dSeconds = box2dBefore + s.box2dSeconds;
+    r.worstStepMs = std::max(r.worstStepMs, s.worstFixedStepSeconds * 1000.0);
+  }
+};
 
 // Gives the host its pointer source: the stored solution of the level or a replay.
 bool AttachPlayback(GameHost& host, int level, bool solution, const std::string& replayFile,
@@ -84,11 +93,26 @@ bool AttachPlayback(GameHost& host, int level, bool solution, const std::string&
   return true;
 }
 
-// Plays one level headless until it ends or time runs out.
-RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) {
-  RunResult r;
+}  // namespace
+
+std::string ToJson(const RunResult& r) {
+  nlohmann::json j;
+  j["level"] = r.level;
+  j["result"] = r.result;
+  j["collected"] = r.collected;
+  j["ballsToWin"] = r.ballsToWin;
+  j["simSeconds"] = std::round(r.simSeconds * 1000.0) / 1000.0;
+  j["wallSeconds"] = std::round(r.wallSeconds * 1000.0) / 1000.0;
+  j["frames"] = r.frames;
+  j["peakBalls"] = r.peakBalls;
+  j["worstStepMs"] = std::round(r.worstStepMs * 100.0) / 100.0;
+  return j.dump();
+}
+
+bool PlayLevel(const RunOptions& o, int level, RunResult& r, std::string& error,
+               const std::function<void()>& afterFrame) {
+  r = RunResult();
   r.level = level;
-  ok = false;
   HostOptions h = o.host;
   h.deterministic = true;
   h.temporaryProfile = h.profile.empty();
@@ -97,7 +121,7 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   h.level = level;
   if (!o.replay.empty()) {
     Replay rep;
-    if (!LoadReplay(o.replay, rep, error)) return r;
+    if (!LoadReplay(o.replay, rep, error)) return false;
     h.level = rep.level;
     h.seed = rep.seed;
     h.width = rep.width;
@@ -105,8 +129,8 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
     r.level = rep.level;
   }
   GameHost host;
-  if (!host.Boot(h, error)) return r;
-  if (!AttachPlayback(host, r.level, o.solution, o.replay, error)) return r;
+  if (!host.Boot(h, error)) return false;
+  if (!AttachPlayback(host, r.level, o.solution, o.replay, error)) return false;
   Replay recorded;
   if (!o.recordReplay.empty()) {
     recorded.level = r.level;
@@ -125,15 +149,19 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   Runtime& rt = host.GetRuntime();
   const std::int64_t startFrame = rt.GetClock().frameCount;
   bool reachedGame = false;
+  PhysicsTally tally;
   while (outcome == LevelEnd::Outcome::None && host.GameSeconds() < o.maxSeconds) {
     rt.Tick();
     reachedGame = reachedGame || host.InGameScene();
     if (!reachedGame && rt.GetClock().time > kStartSeconds) break;
+    if (!reachedGame) continue;
+    tally.Sample(r);
+    if (afterFrame) afterFrame();
   }
   if (!reachedGame) {
     sub.Reset();
     error = "the game scene never started (see the errors above)";
-    return r;
+    return false;
   }
   r.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   r.simSeconds = host.GameSeconds();
@@ -144,10 +172,10 @@ RunResult PlayOne(const RunOptions& o, int level, std::string& error, bool& ok) 
   else if (outcome == LevelEnd::Outcome::Fail)
     r.result = "fail";
   sub.Reset();
-  if (!o.recordReplay.empty() && !SaveReplay(o.recordReplay, recorded, error)) return r;
-  ok = true;
-  return r;
+  return o.recordReplay.empty() || SaveReplay(o.recordReplay, recorded, error);
 }
+
+namespace {
 
 int ConfiguredLevelCount(const HostOptions& base, std::string& error) {
   HostOptions h = base;
@@ -178,12 +206,48 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return true;
 }
 
+namespace {
+
+// `run --all --jobs N`: the levels in processes of their own; false when none could be started.
+bool RunAllSideBySide(const RunOptions& o, int count, int jobs, int& exitCode) {
+  bool allWon = true, unplayed = false;
+  double sim = 0;
+  const auto start = Clock::now();
+  auto report = [&](const LevelOutcome& l) {
+    if (l.exitCode == 2 || l.line.empty()) {
+      std::fprintf(stderr, "run: level %d could not be played (see above)\n", l.level);
+      unplayed = true;
+      return;
+    }
+    std::printf("%s\n", l.line.c_str());
+    std::fflush(stdout);
+    const nlohmann::json j = nlohmann::json::parse(l.line, nullptr, false);
+    if (j.is_object()) sim += j.value("simSeconds", 0.0);
+    allWon = allWon && j.is_object() && j.value("result", "") == "win";
+  };
+  std::string error;
+  if (!RunLevelsInProcesses(o, count, jobs, report, error)) {
+    std::fprintf(stderr, "run: %s; playing the levels one after another\n", error.c_str());
+    return false;
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  std::fprintf(stderr, "%d levels, %s; %.1f simulated s in %.2f wall s (%.0fx real time, %d at a time)\n",
+               count,
+               unplayed ? "NOT all played"
+               : allWon ? "all won"
+                        : "NOT all won",
+               sim, wall, wall > 0 ? sim / wall : 0.0, std::min(jobs, count));
+  exitCode = unplayed ? 2 : allWon ? 0 : 1;
+  return true;
+}
+
+}  // namespace
+
 int RunHeadless(const RunOptions& o) {
   std::string error;
   if (!o.all) {
-    bool ok = false;
-    RunResult r = PlayOne(o, o.level, error, ok);
-    if (!ok) {
+    RunResult r;
+    if (!PlayLevel(o, o.level, r, error)) {
       std::fprintf(stderr, "run: %s\n", error.c_str());
       return 2;
     }
@@ -196,12 +260,14 @@ int RunHeadless(const RunOptions& o) {
     std::fprintf(stderr, "run: %s\n", error.c_str());
     return 2;
   }
+  const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int exitCode = 0;
+  if (jobs > 1 && count > 1 && RunAllSideBySide(o, count, jobs, exitCode)) return exitCode;
   bool allWon = count > 0;
   double sim = 0, wall = 0;
   for (int i = 0; i < count; ++i) {
-    bool ok = false;
-    RunResult r = PlayOne(o, i, error, ok);
-    if (!ok) {
+    RunResult r;
+    if (!PlayLevel(o, i, r, error)) {
       std::fprintf(stderr, "run: level %d: %s\n", i, error.c_str());
       return 2;
     }

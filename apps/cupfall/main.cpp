@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
   runCmd->add_option("--max-seconds", run.maxSeconds, "Give up after this many simulated seconds");
   runCmd->add_option("--record-replay", run.recordReplay,
                      "Also write the run's pointer events to a replay file");
+  runCmd
+      ->add_option("--jobs", run.jobs,
+                   "With --all: play this many levels at once, each in a process of its own (0: one per "
+                   "core; default 1); the lines still come in level order")
+      ->check(CLI::Range(0, 256));
 
   RenderOptions render;
   CLI::App* renderCmd =
@@ -119,6 +124,12 @@ int main(int argc, char** argv) {
     }
     if (run.all && !run.solution) {
       std::fprintf(stderr, "run: --all plays stored solutions; add --solution\n");
+      return 2;
+    }
+    if (run.jobs != 1 && (!run.all || !run.host.profile.empty() || !run.recordReplay.empty())) {
+      std::fprintf(stderr,
+                   "run: --jobs is for --all, whose levels then each play with a fresh profile "
+                   "(no --profile, no --record-replay)\n");
       return 2;
     }
     return RunHeadless(run);

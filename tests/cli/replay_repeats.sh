@@ -7,7 +7,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$exe" run --level 0 --solution --data "$data" --record-replay "$work/level0.replay" > "$work/first.json" || true
 "$exe" run --replay "$work/level0.replay" --data "$data" > "$work/second.json" || true
-strip() { sed -E 's/"wallSeconds":[0-9.e+-]+,?//' "$1"; }
+# Wall-clock figures differ from run to run; everything else must repeat.
+strip() { sed -E 's/"(wallSeconds|worstStepMs)":[0-9.e+-]+,?//g' "$1"; }
 echo "recorded: $(cat "$work/first.json")"
 echo "replayed: $(cat "$work/second.json")"
 [ -s "$work/first.json" ] || { echo "FAIL: no result from the recorded run"; exit 1; }

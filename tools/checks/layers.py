@@ -29,7 +29,7 @@ THIRD_PARTY = {
     "emscripten": "emscripten",
 }
 SYSTEM_C = {"assert.h", "errno.h", "fcntl.h", "limits.h", "math.h", "signal.h", "stddef.h", "stdint.h",
-            "stdio.h", "stdlib.h", "string.h", "time.h", "unistd.h", "dlfcn.h", "pthread.h"}
+            "stdio.h", "stdlib.h", "string.h", "time.h", "unistd.h", "dlfcn.h", "pthread.h", "poll.h", "spawn.h"}
 ALLOWED = {
     "engine": None,  # any library
     "kit": {"JSON", "fmt", "GLM"},
