@@ -343,6 +343,8 @@ void BM_Box2DRaw(benchmark::State& state) {
   state.counters["contacts"] = s.world->GetContactCount();
 }
 
+double g_allocsPerStep = -1.0;  // the most over the engine step benchmarks that ran
+
 void EngineStep(benchmark::State& state, ContinuousMode mode, bool stays = false) {
   const Snapshot& snap = Settled(static_cast<int>(state.range(0)));
   Log::SetQuiet(true);
@@ -352,8 +354,10 @@ void EngineStep(benchmark::State& state, ContinuousMode mode, bool stays = false
   g_counting = true;
   for (auto _ : state) s.world->Simulate(kDt);
   g_counting = false;
-  state.counters["allocs/step"] = static_cast<double>(g_allocations - before) /
-                                  static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  const double allocs = static_cast<double>(g_allocations - before) /
+                        static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["allocs/step"] = allocs;
+  g_allocsPerStep = std::max(g_allocsPerStep, allocs);
   state.counters["awake"] = s.world->GetStats().awakeBodies;
   state.counters["contacts"] = s.world->GetStats().contacts;
   state.counters["stays"] = s.world->GetStats().stays;
@@ -368,6 +372,181 @@ void BM_EngineStepWithStays(benchmark::State& state) {
 }
 void BM_EngineStepGuarded(benchmark::State& state) {
   EngineStep(state, ContinuousMode::Guarded);
+}
+
+// ---- figures against their goals, printed after the benchmarks ----
+
+struct Figure {
+  std::string what, measured, goal;
+  bool met = false;
+};
+std::vector<Figure> g_figures;
+
+void AddFigure(std::string what, std::string measured, std::string goal, bool met) {
+  for (Figure& f : g_figures)
+    if (f.what == what) {
+      f = {std::move(what), std::move(measured), std::move(goal), met};
+      return;
+    }
+  g_figures.push_back({std::move(what), std::move(measured), std::move(goal), met});
+}
+
+std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, format, a, b, c);
+  return buf;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The engine against plain Box2D on the same settled pile, in one process: blocks of 5 steps of
+// each world in turn (the order swapped every block), so that a machine slowing down or speeding
+// up weighs on both alike. The figure is the median of the blocks' engine / raw ratios. Both
+// worlds keep continuous collision on in every step, so what differs is the layer's own work:
+// contact filtering and recording, listener look-ups, transforms pushed and written back, events
+// delivered to a component on every ball.
+constexpr int kBlockSteps = 5;
+std::vector<std::pair<int, double>> g_vsRaw;  // balls, engine / raw
+
+void BM_EngineVsRaw(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Snapshot& snap = Settled(n);
+  Log::SetQuiet(true);
+  RawScene raw = BuildRaw(snap.layout, 0.3f, &snap, false);
+  EngineScene engine = BuildEngine(snap.layout, 0.3f, ContinuousMode::Always, false, &snap, false);
+  for (int i = 0; i < 20; ++i) {  // contacts warm up, buffers reach their size
+    raw.world->Step(kDt, 8, 3);
+    engine.world->Simulate(kDt);
+  }
+  auto timeRaw = [&] {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBlockSteps; ++i) raw.world->Step(kDt, 8, 3);
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  auto timeEngine = [&] {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBlockSteps; ++i) engine.world->Simulate(kDt);
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  std::vector<double> ratios;
+  double rawMs = 0.0, engineMs = 0.0;
+  bool rawFirst = true;
+  for (auto _ : state) {
+    double r = 0.0, e = 0.0;
+    if (rawFirst) {
+      r = timeRaw();
+      e = timeEngine();
+    } else {
+      e = timeEngine();
+      r = timeRaw();
+    }
+    rawFirst = !rawFirst;
+    rawMs += r;
+    engineMs += e;
+    ratios.push_back(e / r);
+  }
+  const double steps = static_cast<double>(state.iterations()) * kBlockSteps;
+  const double ratio = Median(ratios);
+  state.counters["raw_ms"] = rawMs / steps;
+  state.counters["engine_ms"] = engineMs / steps;
+  state.counters["engine/raw"] = ratio;
+  state.counters["awake"] = engine.world->GetStats().awakeBodies;
+  for (auto& [k, v] : g_vsRaw)
+    if (k == n) {
+      v = ratio;
+      return;
+    }
+  g_vsRaw.emplace_back(n, ratio);
+}
+
+// A crowd of small balls as the game makes them (radius 0.5 at a resting scale of 0.78 to 1.3,
+// mass 1, friction 0.25, bounciness 0.15, damping 0.05 and 0.2) poured into a cup and left to
+// rest, with the shipped settings (Guarded continuous collision, sleeping allowed). Reported:
+// how many are still awake after `settle` seconds, and the cost per fixed step from then on
+// (two Simulate calls), against the same crowd kept awake.
+struct CrowdResult {
+  int awake = 0;
+  double msPerFixedStep = 0.0;
+};
+
+CrowdResult Crowd(int n, bool sleep, float settleSeconds, int timedSteps) {
+  RegisterEngineTypes();
+  EngineScene s;
+  s.runtime = std::make_unique<Runtime>();
+  s.runtime->GetClock().SetDeterministic(true);
+  Scene& scene = s.runtime->NewScene("Crowd");
+  UseSettings(ContinuousMode::Guarded);
+  const int border = Layers::NameToLayer("Border"), ballLayer = Layers::NameToLayer("SmallBall0");
+  Layout l;
+  const float inner = 14.0f;
+  AddCup(l, inner, 14.0f, 0.8f);
+  scene.BeginBatch();
+  for (const Wall& w : l.walls) {
+    SceneObject* o = scene.CreateObject("Wall");
+    o->SetLayer(border);
+    auto* poly = o->AddComponent<PolygonCollider2D>();
+    poly->SetFriction(0.25f);
+    poly->SetPoints(w.outline);
+  }
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> scale(0.78f, 1.3f), jitter(-0.05f, 0.05f);
+  const int perRow = 10;
+  for (int i = 0; i < n; ++i) {
+    const int row = i / perRow, col = i % perRow;
+    SceneObject* o = scene.CreateObject("Ball");
+    o->SetLayer(ballLayer);
+    o->GetTransform().SetPosition(Vec3(-6.3f + 1.4f * static_cast<float>(col) + jitter(rng),
+                                       2.0f + 1.4f * static_cast<float>(row) + jitter(rng), 0.0f));
+    auto* body = o->AddComponent<Body2D>();
+    body->SetMass(1.0f);
+    body->SetLinearDamping(0.05f);
+    body->SetAngularDamping(0.2f);
+    if (!sleep) body->SetSleepMode(SleepMode2D::NeverSleep);
+    auto* c = o->AddComponent<CircleCollider2D>();
+    c->SetRadius(0.5f * scale(rng));
+    c->SetFriction(0.25f);
+    c->SetBounciness(0.15f);
+    o->AddComponent<BallContacts>();
+    s.balls.push_back(o);
+  }
+  scene.EndBatch();
+  s.world = &scene.System<PhysicsWorld>();
+  const int settleSteps = static_cast<int>(settleSeconds / kDt);
+  for (int i = 0; i < settleSteps; ++i) {
+    s.world->Simulate(kDt);
+    s.world->Simulate(kDt);
+  }
+  CrowdResult r;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < timedSteps; ++i) {
+    s.world->Simulate(kDt);
+    s.world->Simulate(kDt);
+  }
+  r.msPerFixedStep = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / timedSteps;
+  r.awake = s.world->GetStats().awakeBodies;
+  return r;
+}
+
+void BM_SettledCrowd(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Log::SetQuiet(true);
+  CrowdResult asleep, awake;
+  for (auto _ : state) {
+    asleep = Crowd(n, true, 12.0f, 100);
+    awake = Crowd(n, false, 12.0f, 100);
+    state.SetIterationTime(asleep.msPerFixedStep / 1000.0);
+  }
+  state.counters["awake"] = asleep.awake;
+  state.counters["kept_awake_ms"] = awake.msPerFixedStep;
+  AddFigure(Format("settled crowd of %.0f game balls, 12 s after pouring", n),
+            Format("%.0f awake; %.3f ms per fixed step (kept awake %.3f ms)", asleep.awake,
+                   asleep.msPerFixedStep, awake.msPerFixedStep),
+            "resting balls sleep", asleep.awake == 0);
 }
 
 // Four big balls resting in a cup burst into 60 small balls each, all placed inside the big ball
@@ -429,6 +608,14 @@ struct FallResult {
   int inside = 0;
 };
 
+// Mean and 95th percentile of per-fixed-step times, in ms.
+void Summarise(std::vector<double>& times, FallResult& r) {
+  for (double t : times) r.msPerFixedStep += t;
+  r.msPerFixedStep /= static_cast<double>(times.size());
+  std::sort(times.begin(), times.end());
+  r.p95 = times[static_cast<std::size_t>(0.95 * static_cast<double>(times.size() - 1))];
+}
+
 // Counts a ball that ended at `p` in the container: escaped (below its floor or beside it) or inside
 // a wall. True when it escaped.
 bool Tally(const Layout& l, Vec2 p, FallResult& r) {
@@ -458,10 +645,7 @@ FallResult Fall(int n, unsigned seed, ContinuousMode mode, float bounce, bool th
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   FallResult r;
-  for (double t : times) r.msPerFixedStep += t;
-  r.msPerFixedStep /= static_cast<double>(times.size());
-  std::sort(times.begin(), times.end());
-  r.p95 = times[static_cast<std::size_t>(0.95 * static_cast<double>(times.size() - 1))];
+  Summarise(times, r);
   for (SceneObject* b : s.balls) {
     const Vec3 p = b->GetTransform().Position();
     if (Tally(l, Vec2(p.x, p.y), r) && g_verbose)
@@ -476,15 +660,16 @@ FallResult FallRaw(int n, unsigned seed, float bounce, bool thrown = false, bool
   const Layout l = Container(n, seed, thrown);
   RawScene s = BuildRaw(l, bounce);
   s.world->SetContinuousPhysics(continuous);
-  double total = 0.0;
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(fixedSteps));
   for (int i = 0; i < fixedSteps; ++i) {
     const auto t0 = Clock::now();
     s.world->Step(kDt, 8, 3);
     s.world->Step(kDt, 8, 3);
-    total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   FallResult r;
-  r.msPerFixedStep = total / fixedSteps;
+  Summarise(times, r);
   for (b2Body* b : s.balls) Tally(l, Vec2(b->GetPosition().x, b->GetPosition().y), r);
   return r;
 }
@@ -511,10 +696,12 @@ void SettledPile(benchmark::internal::Benchmark* b) {
   b->Arg(250)->Arg(1000)->Arg(4000)->Iterations(500)->Repetitions(3)->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK(BM_EngineVsRaw)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Box2DRaw)->Apply(SettledPile);
 BENCHMARK(BM_EngineStep)->Apply(SettledPile);
 BENCHMARK(BM_EngineStepWithStays)->Apply(SettledPile);
 BENCHMARK(BM_EngineStepGuarded)->Apply(SettledPile);
+BENCHMARK(BM_SettledCrowd)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FixedStep)
     ->Arg(250)
@@ -524,6 +711,30 @@ BENCHMARK(BM_FixedStep)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// The figures of the benchmarks that ran, each against its goal.
+void PrintFigures() {
+  if (!g_vsRaw.empty()) {
+    std::sort(g_vsRaw.begin(), g_vsRaw.end());
+    std::string balls, ratios;
+    bool met = true;
+    for (const auto& [n, r] : g_vsRaw) {
+      balls += (balls.empty() ? "" : " / ") + std::to_string(n);
+      ratios += (ratios.empty() ? "" : " / ") + Format("%.3f", r);
+      met = met && r <= 1.05;
+    }
+    AddFigure("engine step / raw Box2D step, settled awake pile of " + balls + " balls", ratios, "<= 1.05",
+              met);
+  }
+  if (g_allocsPerStep >= 0.0)
+    AddFigure("heap allocations per engine step after warm-up", Format("%.2f", g_allocsPerStep), "0",
+              g_allocsPerStep == 0.0);
+  if (g_figures.empty()) return;
+  std::printf("\nphysics_bench: figures against their goals\n");
+  for (const Figure& f : g_figures)
+    std::printf("  %-62s %-44s goal %-20s %s\n", f.what.c_str(), f.measured.c_str(), f.goal.c_str(),
+                f.met ? "met" : "NOT MET");
+}
 
 int Soak(int runs, int balls, ContinuousMode mode, float bounce, bool raw, bool thrown) {
   Log::SetQuiet(true);
@@ -583,5 +794,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintFigures();
   return 0;
 }
