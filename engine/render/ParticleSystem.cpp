@@ -1,5 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/render/FramePlan.h"
@@ -32,6 +34,41 @@ const std::vector<std::pair<std::string, int>>& EnumNames<ParticleSystem::ShapeT
   static const std::vector<std::pair<std::string, int>> n = {
       {"Point", 0}, {"Sphere", 1}, {"Circle", 2}, {"Cone", 3}, {"Box", 4}};
   return n;
+}
+
+float LifetimeCurve::Evaluate(float t) const {
+  if (keys.empty()) return 1.0f;
+  if (t <= keys.front().x) return keys.front().y;
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    if (t <= keys[i].x) {
+      const Vec2 a = keys[i - 1], b = keys[i];
+      const float span = b.x - a.x;
+      return span > 1e-6f ? a.y + (b.y - a.y) * (t - a.x) / span : b.y;
+    }
+  return keys.back().y;
+}
+
+bool FieldCodec<LifetimeCurve>::Read(const nlohmann::json& j, LifetimeCurve& out, FieldContext& ctx) {
+  if (!j.is_array()) {
+    ctx.Fail("expected [[t, value], ...], got " + codec::Describe(j));
+    return false;
+  }
+  out.keys.clear();
+  float last = -1.0f;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    Vec2 k;
+    if (!j[i].is_array() || j[i].size() != 2 || !codec::ReadVec2(j[i], k, ctx)) {
+      if (ctx.error.empty()) ctx.Fail("key " + std::to_string(i) + ": expected [t, value]");
+      return false;
+    }
+    if (!(k.x >= 0.0f && k.x <= 1.0f) || k.x < last) {
+      ctx.Fail("key " + std::to_string(i) + ": t must lie in [0, 1] and rise from key to key");
+      return false;
+    }
+    last = k.x;
+    out.keys.push_back(k);
+  }
+  return true;
 }
 
 bool FieldCodec<MinMax>::Read(const nlohmann::json& j, MinMax& out, FieldContext& ctx) {
@@ -110,7 +147,9 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
       .Field("bursts", &ParticleSystem::bursts)
       .Field("shape", &ParticleSystem::shape)
       .Field("endColor", &ParticleSystem::endColor)
-      .Field("endSize", &ParticleSystem::endSize);
+      .Field("endSize", &ParticleSystem::endSize)
+      .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+      .Field("speedOverLifetime", &ParticleSystem::speedOverLifetime);
 }
 
 void ParticleSystem::Awake() {
@@ -233,7 +272,8 @@ void ParticleSystem::Simulate(float dt) {
       continue;
     }
     p.velocity = (p.velocity + gravity * dt) * keep;
-    p.position += p.velocity * dt;
+    const float speed = speedOverLifetime.Empty() ? 1.0f : speedOverLifetime.Evaluate(p.age / p.lifetime);
+    p.position += p.velocity * (speed * dt);
     p.rotation += p.rotationSpeed * dt;
     ++i;
   }
@@ -293,7 +333,9 @@ void ParticleSystem::Collect(FrameBuilder& builder) {
   for (int i = 0; i < _alive; ++i) {
     const Particle& p = _particles[static_cast<std::size_t>(i)];
     const float t = p.age / p.lifetime;
-    const float size = p.size * math::LerpUnclamped(1.0f, endSize, t) * scale;
+    const float grow =
+        sizeOverLifetime.Empty() ? math::LerpUnclamped(1.0f, endSize, t) : sizeOverLifetime.Evaluate(t);
+    const float size = p.size * grow * scale;
     if (size <= 0.0f) continue;
     const Color c = p.color * Color::Lerp(Color::White(), endColor, t);
     if (c.a <= 0.0f) continue;

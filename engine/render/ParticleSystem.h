@@ -29,6 +29,20 @@ struct ColorMinMax {
   ColorMinMax(Color lo, Color hi) : min(lo), max(hi) {}
 };
 
+// A value over a particle's life: keys of (fraction of the lifetime, value), straight lines
+// between them, the first and last values held before and after. In data: [[t, v], ...] with t
+// in [0, 1] rising. Empty: not used.
+struct LifetimeCurve {
+  std::vector<Vec2> keys;
+  bool Empty() const { return keys.empty(); }
+  float Evaluate(float t) const;
+};
+
+template <>
+struct FieldCodec<LifetimeCurve> {
+  static bool Read(const nlohmann::json& j, LifetimeCurve& out, FieldContext& ctx);
+};
+
 template <>
 struct FieldCodec<MinMax> {
   static bool Read(const nlohmann::json& j, MinMax& out, FieldContext& ctx);
@@ -89,6 +103,11 @@ class ParticleSystem : public Renderer {
   // a blend from 1 to `endSize`.
   Color endColor = Color::White();
   float endSize = 1.0f;
+  // Curves over the lifetime, when given: the size is multiplied by sizeOverLifetime instead of
+  // the blend to endSize, and a particle moves at its velocity times speedOverLifetime (a pop
+  // that flies out and stops, a spark that swells and fades).
+  LifetimeCurve sizeOverLifetime;
+  LifetimeCurve speedOverLifetime;
 
   static void Describe(Fields<ParticleSystem>& f);
 
