@@ -151,12 +151,22 @@ bool ParseSolution(const std::string& text, const std::string& file, Solution& o
     const json& sj = j["strokes"][i];
     const std::string where = "strokes[" + std::to_string(i) + "]";
     if (!sj.is_object()) return r.Expected(where, "an object", sj);
-    if (!r.Keys(sj, where, {"chunk", "points", "hold", "step"})) return false;
+    if (!r.Keys(sj, where, {"chunk", "points", "hold", "step", "tap"})) return false;
     SolutionStroke s;
     if (!sj.contains("chunk")) return r.Fail(where + ".chunk", "missing");
     if (!r.Integer(sj["chunk"], where + ".chunk", 0, 1000, "a chunk index (an integer from 0 to 1000)", v))
       return false;
     s.chunk = static_cast<int>(v);
+    if (sj.contains("tap")) {
+      if (sj.contains("points") || sj.contains("hold") || sj.contains("step"))
+        return r.Fail(where, "a tap has its point and no \"points\", \"hold\" or \"step\"");
+      Vec2 p;
+      if (!r.Point(sj["tap"], where + ".tap", kMaxSolutionCoordinate, p)) return false;
+      s.tap = true;
+      s.points.push_back(p);
+      out.strokes.push_back(std::move(s));
+      continue;
+    }
     if (!sj.contains("points") || !sj["points"].is_array() || sj["points"].size() < 2)
       return r.Expected(where + ".points", "at least two [x, y] points", sj.value("points", json()));
     for (std::size_t k = 0; k < sj["points"].size(); ++k) {
@@ -226,6 +236,11 @@ void SolutionInput::Poll(std::int64_t, std::vector<PointerEvent>& out) {
       return;
     case Phase::Settling:
       if (--_settle > 0) return;
+      if (s.tap) {
+        out.push_back({PointerEvent::Kind::Down, toScreen(s.points[0])});
+        out.push_back({PointerEvent::Kind::Up, toScreen(s.points[0])});
+        break;
+      }
       BuildPath(s);
       out.push_back({PointerEvent::Kind::Down, toScreen(_path[0])});
       _next = 1;
@@ -334,6 +349,10 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay& out, 
         !r.Float(e[3], where + " y", limit, coordText, item.event.position.y))
       return false;
     out.events.push_back(item);
+    if (kind->andUp) {
+      item.event.kind = PointerEvent::Kind::Up;
+      out.events.push_back(item);
+    }
   }
   return true;
 }
@@ -345,8 +364,20 @@ bool SaveReplay(const std::string& file, const Replay& r, std::string& error) {
   j["seed"] = r.seed;
   j["screen"] = {r.width, r.height};
   json events = json::array();
-  for (const auto& e : r.events)
+  for (std::size_t i = 0; i < r.events.size(); ++i) {
+    const Replay::Item& e = r.events[i];
+    // A down and an up at one point in one frame is a tap.
+    if (e.event.kind == PointerEvent::Kind::Down && i + 1 < r.events.size()) {
+      const Replay::Item& n = r.events[i + 1];
+      if (n.frame == e.frame && n.event.kind == PointerEvent::Kind::Up &&
+          n.event.position == e.event.position) {
+        events.push_back({e.frame, kReplayTapCode, e.event.position.x, e.event.position.y});
+        ++i;
+        continue;
+      }
+    }
     events.push_back({e.frame, static_cast<int>(e.event.kind), e.event.position.x, e.event.position.y});
+  }
   j["events"] = std::move(events);
   std::ofstream outFile(file, std::ios::binary | std::ios::trunc);
   if (!outFile) {

@@ -25,8 +25,11 @@ constexpr long long kMaxReplayFrame = 1LL << 53;               // beyond any run
 // `step` world units per frame, and lifts. After a lasso stroke (the loop closes on release) the
 // finger comes down again and stays down while the lasso squeezes (at most `hold` seconds,
 // default 12), as a player keeps a finger on the screen to tighten it.
+// A tap, { "chunk": 1, "tap": [x, y] }, is a finger that comes down at the point and lifts in the
+// same frame: it turns a rotator, pulls a pin, starts a button mover (it starts no line).
 struct SolutionStroke {
   int chunk = 0;
+  bool tap = false;  // then `points` holds the one point
   std::vector<Vec2> points;
   float hold = -1.0f;  // seconds; negative: the default for the stroke's kind
   float step = 0.35f;  // world units per frame
@@ -70,19 +73,23 @@ class SolutionInput final : public InputSource {
 // Every value is checked where it is read (docs/levels.md, "Replays"): a fault is an error that
 // names the file and the field, never a value quietly rounded, wrapped or defaulted.
 //
-// Event kinds by their code in the file. A tap is a down and an up at one point. A new kind takes
-// the next free code and a row here; a file with a code this table lacks is refused, so an older
-// program never plays a newer replay wrongly.
+// Event kinds by their code in the file. A tap (on a rotator, a pin or a button) is a down and an
+// up at one point in one frame, written as one event of kind 3. A new kind takes the next free
+// code and a row here; a file with a code this table lacks is refused, so an older program never
+// plays a newer replay wrongly.
 struct ReplayEventKind {
   int code;
   const char* name;
   PointerEvent::Kind pointer;
+  bool andUp = false;  // the down is followed by an up at the same point, in the same frame
 };
 inline constexpr ReplayEventKind kReplayEventKinds[] = {
     {0, "down", PointerEvent::Kind::Down},
     {1, "drag", PointerEvent::Kind::Drag},
     {2, "up", PointerEvent::Kind::Up},
+    {3, "tap", PointerEvent::Kind::Down, true},
 };
+inline constexpr int kReplayTapCode = 3;
 
 struct Replay {
   int level = 0;

@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"EventTooShort", REPLAY("\"events\": [[1, 0, 1]]"),
                    "events[0]: expected [frame, kind, x, y]"},
         ReaderCase{"KindFloat", REPLAY("\"events\": [[1, 1.5, 1, 1]]"),
-                   "events[0] kind: expected an event kind (0 down, 1 drag, 2 up)"},
+                   "events[0] kind: expected an event kind (0 down, 1 drag, 2 up, 3 tap)"},
         ReaderCase{"KindBool", REPLAY("\"events\": [[1, true, 1, 1]]"), "events[0] kind"},
-        ReaderCase{"KindUnknown", REPLAY("\"events\": [[1, 3, 1, 1]]"), "events[0] kind"},
+        ReaderCase{"KindUnknown", REPLAY("\"events\": [[1, 4, 1, 1]]"), "events[0] kind"},
         ReaderCase{"KindHuge", REPLAY("\"events\": [[1, 4294967296, 1, 1]]"), "events[0] kind"},
         ReaderCase{"FrameFloat", REPLAY("\"events\": [[1.5, 0, 1, 1]]"),
                    "events[0] frame: expected a frame number"},
@@ -136,6 +136,44 @@ TEST(ReplayReader, WhatIsSavedReadsBackTheSame) {
   }
 }
 
+TEST(ReplayReader, ATapIsOneEventOfKindThreeAndPlaysAsADownAndAnUpInOneFrame) {
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(R"({"version": 1, "level": 15, "screen": [540, 960],
+                             "events": [[30, 3, 270, 500], [40, 0, 10, 10], [41, 2, 20, 10]]})",
+                          "x.replay", r, error))
+      << error;
+  ASSERT_EQ(r.events.size(), 4u);
+  EXPECT_EQ(r.events[0].event.kind, PointerEvent::Kind::Down);
+  EXPECT_EQ(r.events[1].event.kind, PointerEvent::Kind::Up);
+  EXPECT_EQ(r.events[1].frame, 30);
+  EXPECT_EQ(r.events[1].event.position, Vec2(270, 500));
+  // Saved again: the pair is one tap again; a down and an up in other frames stay as they are.
+  const std::string file = ::testing::TempDir() + "tap.replay";
+  ASSERT_TRUE(SaveReplay(file, r, error)) << error;
+  Replay back;
+  ASSERT_TRUE(LoadReplay(file, back, error)) << error;
+  std::remove(file.c_str());
+  ASSERT_EQ(back.events.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(back.events[i].frame, r.events[i].frame);
+    EXPECT_EQ(back.events[i].event.kind, r.events[i].event.kind);
+  }
+}
+
+TEST(SolutionReader, ATapIsAStrokeOfOnePoint) {
+  Solution s;
+  std::string error;
+  ASSERT_TRUE(ParseSolution(R"({"level": 17, "strokes": [{"chunk": 0, "tap": [0.0, 17.3]},
+                               {"chunk": 0, "points": [[3.4, 11.5], [10.2, 7.7]]}]})",
+                            "17.json", s, error))
+      << error;
+  ASSERT_EQ(s.strokes.size(), 2u);
+  EXPECT_TRUE(s.strokes[0].tap);
+  EXPECT_EQ(s.strokes[0].points, (std::vector<Vec2>{Vec2(0.0f, 17.3f)}));
+  EXPECT_FALSE(s.strokes[1].tap);
+}
+
 class SolutionRefused : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(SolutionRefused, NamesTheField) {
@@ -170,8 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "strokes[0].hold: expected seconds"},
         ReaderCase{"HoldForever", STROKE("\"hold\": 1e30, \"points\": [[0, 0], [1, 1]]"),
                    "strokes[0].hold: expected seconds"},
-        ReaderCase{"UnknownStrokeKey", STROKE("\"points\": [[0, 0], [1, 1]], \"tap\": 1"),
-                   "strokes[0].tap: unknown key"},
+        ReaderCase{"UnknownStrokeKey", STROKE("\"points\": [[0, 0], [1, 1]], \"press\": 1"),
+                   "strokes[0].press: unknown key"},
+        // A tap is one point and nothing else.
+        ReaderCase{"TapWithPoints", STROKE("\"tap\": [1, 2], \"points\": [[0, 0], [1, 1]]"),
+                   "strokes[0]: a tap has its point"},
+        ReaderCase{"TapWithHold", STROKE("\"tap\": [1, 2], \"hold\": 1"), "strokes[0]: a tap has its point"},
+        ReaderCase{"TapFarAway", STROKE("\"tap\": [1e30, 2]"), "strokes[0].tap: expected [x, y]"},
+        ReaderCase{"TapNotAPoint", STROKE("\"tap\": 1"), "strokes[0].tap: expected [x, y]"},
         ReaderCase{"UnknownKey",
                    R"({"level": 0, "strokes": [{"chunk": 0, "points": [[0,0],[1,1]]}], "x": 1})",
                    "x: unknown key"},

@@ -238,6 +238,11 @@ def solution_json(index, lasso, borders):
         else:
             dy = chunk_origin_y(bool(lasso), ci - (1 if lasso else 0))
         for s in c.strokes:
+            if isinstance(s, dict) and "tap" in s:
+                # A tap on a mechanic (a rotator, a pin, a button): where the finger comes down and lifts.
+                x, y = s["tap"]
+                out.append({"chunk": ci, "tap": [r3(x), r3(y + dy)]})
+                continue
             pts, extra = (s if isinstance(s, tuple) else (s, {}))
             if JITTER is not None:
                 # A design aid: a less exact finger (ends half a unit off to the sides, up to 0.6
@@ -273,6 +278,7 @@ def check_coverage():
 
 def write_all(solo=False):
     import levels_data  # noqa: F401  (fills CHUNKS and LEVELS)
+    import mechanics_levels  # noqa: F401  (the levels of the mechanics, after those)
 
     if not solo and not check_coverage():
         sys.exit(1)
