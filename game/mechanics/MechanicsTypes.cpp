@@ -7,6 +7,7 @@
 #include "game/mechanics/ComponentMultiplier.h"
 #include "game/mechanics/ComponentSubtraction.h"
 #include "game/mechanics/DelayPhysicsActivator.h"
+#include "game/mechanics/ForceFields.h"
 #include "game/mechanics/MathObjectsUtil.h"
 #include "game/mechanics/MechanicsRotator.h"
 #include "game/mechanics/Obstacle.h"
@@ -18,6 +19,7 @@
 #include "game/mechanics/Rotators.h"
 #include "game/mechanics/SceneUtilities.h"
 #include "game/mechanics/TapButton.h"
+#include "game/mechanics/Tubes.h"
 
 namespace cf {
 void RegisterMechanicsTypes() {
@@ -57,6 +59,24 @@ void RegisterMechanicsTypes() {
   RegisterComponent<DropBarObsolete>("DropBarObsolete");
   RegisterComponent<InteractPin>("InteractPin");
   RegisterComponent<Pin>("Pin");
+  // Tubes and teleports.
+  RegisterComponent<Tube>("Tube");
+  RegisterComponent<TubeSplitter>("TubeSplitter");
+  RegisterComponent<TubeConnector>("TubeConnector");
+  RegisterComponent<TubeOpening>("TubeOpening");
+  RegisterComponent<Teleport>("Teleport");
+  // Force fields.
+  RegisterComponent<Fan>("Fan");
+  RegisterComponent<Magnet>("Magnet");
+  RegisterComponent<MagnetBalk>("MagnetBalk");
+  RegisterComponent<Accelerator>("Accelerator");
+  RegisterComponent<Bumper>("Bumper");
+  RegisterComponent<SuctionZone>("SuctionZone");
+  RegisterComponent<BubbleZone>("BubbleZone");
+  RegisterComponent<BlackHole>("BlackHole");
+  RegisterComponent<BlackHoleTriggerBomb>("BlackHoleTriggerBomb");
+  RegisterComponent<BlackHoleTriggerWeight>("BlackHoleTriggerWeight");
+  RegisterComponent<Weight>("Weight");
   // Hazards.
   RegisterComponent<Bomb>("Bomb");
 }

@@ -57,7 +57,40 @@ def chime():
     return s.finish(s.mix(n, *parts))
 
 
-EFFECTS = {"Tap": tap, "Rotate": rotate, "Press": press, "Slide": slide, "GateChime": chime}
+def whoosh():
+    """A fan takes a ball: a soft breathy rush rising and falling."""
+    n = s.samples_for(0.45)
+    centre = [900 * 2.2 ** (i / n) for i in range(n)]
+    air = s.mul(s.bandpass(s.noise(n), centre, 1.2), s.envelope(n, 0.12, 0.15, hold=0.05))
+    return s.finish(s.scale(air, 1.0))
+
+
+def warp():
+    """A ball goes through a teleport: a quick falling then rising shimmer."""
+    n = s.samples_for(0.4)
+    down = s.mul(s.sine_glide(n, 1800, 500, 0.5), s.envelope(n, 0.005, 0.08))
+    up = s.mul(s.sine_glide(n, 600, 2200, 0.5), s.envelope(n, 0.01, 0.1))
+    sparkle = s.mul(s.bandpass(s.noise(n), 5000, 6.0), s.envelope(n, 0.02, 0.1))
+    return s.finish(s.mix(n, (0, down), (0.12, s.scale(up, 0.7)), (0.05, s.scale(sparkle, 0.6))))
+
+
+def bubble():
+    """A ball is wrapped in a bubble: a round rising blip."""
+    n = s.samples_for(0.22)
+    blip = s.mul(s.sine_glide(n, 380, 1100, 0.4), s.envelope(n, 0.004, 0.05))
+    return s.finish(blip)
+
+
+def gulp():
+    """A black hole swallows something: a low falling hum."""
+    n = s.samples_for(0.6)
+    hum = s.mul(s.sine_glide(n, 320, 70, 0.6), s.envelope(n, 0.02, 0.2, hold=0.1))
+    rumble = s.mul(s.bandpass(s.noise(n), 180, 2.0), s.envelope(n, 0.05, 0.2))
+    return s.finish(s.mix(n, (0, hum), (0, s.scale(rumble, 1.5))))
+
+
+EFFECTS = {"Tap": tap, "Rotate": rotate, "Press": press, "Slide": slide, "GateChime": chime,
+           "Fan": whoosh, "Teleport": warp, "Bubble": bubble, "BlackHole": gulp}
 
 
 if __name__ == "__main__":
