@@ -22,6 +22,8 @@ std::unique_ptr<KitState>& Slot() {
 }
 // Bumped by every Reset, so Update can tell that a callback replaced the state under it.
 std::uint64_t g_generation = 0;
+// Bumped whenever gameConfig() may answer differently; starts above 0 so that 0 means "never read".
+std::uint64_t g_gameConfigRevision = 1;
 
 // Long headless runs must not grow the in-memory view without end; the file keeps everything.
 constexpr std::size_t kMaxEventsInMemory = 100000;
@@ -32,6 +34,7 @@ const char* OutcomeName(bool shown) {
 
 void LoadConfigFromFile(KitState& s) {
   s.configLoaded = true;
+  ++g_gameConfigRevision;
   std::string text, error;
   if (!Resources::ReadText("Kit/config", ".json", text, error)) {
     Log::Error("[Pluvio] cannot read the kit settings: " + error + "; using built-in defaults");
@@ -50,6 +53,7 @@ void LoadConfigFromFile(KitState& s) {
 void FinishInitialization(KitState& s) {
   if (s.initialized) return;
   s.initialized = true;
+  ++g_gameConfigRevision;
   Log::Info("[Pluvio] initialized");
   SeedStoreOnce();
   if (!ReadIdList(kKeyPendingProducts).empty() && s.initConfig.nonConfirmedPurchaseReceived)
@@ -236,6 +240,10 @@ float Pluvio::initializedProgress() {
 
 bool Pluvio::isInitialized() {
   return State().initialized;
+}
+
+std::uint64_t Pluvio::gameConfigRevision() {
+  return kit::g_gameConfigRevision;
 }
 
 const nlohmann::json& Pluvio::gameConfig() {
@@ -489,6 +497,7 @@ Subscription Pluvio::AttachToRuntime(Runtime& runtime) {
 
 void Pluvio::Reset(PVStorage storage) {
   ++kit::g_generation;
+  ++kit::g_gameConfigRevision;
   kit::Slot() = std::make_unique<kit::KitState>();
   State().storage = storage;
 }
@@ -511,6 +520,7 @@ bool Pluvio::LoadConfigText(const std::string& jsonText, std::string* error) {
   for (const std::string& p : problems) Log::Error("[Pluvio] kit settings: " + p);
   s.config = std::move(config);
   s.configLoaded = true;
+  ++kit::g_gameConfigRevision;
   if (error) *error = problems.empty() ? std::string() : problems.front();
   return true;
 }

@@ -121,6 +121,10 @@ class Pluvio {
   // The remote `game_settings` object. Empty until the kit is initialised (the game keeps its
   // defaults until then), and whenever the settings file carries none.
   static const nlohmann::json& gameConfig();
+  // A number that changes whenever gameConfig() may answer differently (initialisation, settings
+  // loaded or replaced, a reset), so that a reader keeping what it made of the object compares one
+  // number per read instead of the object.
+  static std::uint64_t gameConfigRevision();
 
   // ---- Ads ----
   // Ignored while premium.

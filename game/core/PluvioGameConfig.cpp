@@ -98,10 +98,15 @@ void PluvioGameConfig::Apply(const nlohmann::json& s) {
 }
 
 const PluvioGameConfig& PluvioGameConfig::Current() {
-  // Rebuilt only when the kit's object changes (it is empty until the kit is initialised).
+  // Read on every frame and every drawn point: while the kit's revision stands, nothing is looked
+  // at but that number. When it moves, the object is compared with the one applied, and the
+  // settings are rebuilt only when it really changed (it is empty until the kit is initialised).
   static PluvioGameConfig config;
   static nlohmann::json applied = nlohmann::json::object();
+  static std::uint64_t seen = 0;
+  if (Pluvio::gameConfigRevision() == seen) return config;
   const nlohmann::json& remote = Pluvio::gameConfig();
+  seen = Pluvio::gameConfigRevision();  // reading may have loaded the kit's settings
   const bool none = remote.is_null() || remote.empty();
   if (none ? !applied.empty() : remote != applied) {
     applied = none ? nlohmann::json::object() : remote;

@@ -244,6 +244,13 @@ TEST_F(ProgressTest, CurrentFollowsTheKitAndHoldsDefaultsUntilItIsReady) {
   EXPECT_TRUE(PluvioGameConfig::Current().IsImmediateTransferToSecondPart());
   EXPECT_EQ(PluvioGameConfig::Current().levelsConfig.value_or(""), R"({"levels":[]})");
   EXPECT_EQ(PluvioGameConfig::Current().showRateUsAtLevelIndex, 3);
+  // New settings while the kit runs: the next read has them, and reads in between cost one
+  // comparison of the kit's revision.
+  const std::uint64_t before = Pluvio::gameConfigRevision();
+  ASSERT_TRUE(Pluvio::LoadConfigText(R"({"game_settings":{"firstStarCoeff":0.25}})"));
+  EXPECT_NE(Pluvio::gameConfigRevision(), before);
+  EXPECT_FLOAT_EQ(PluvioGameConfig::Current().firstStarCoeff, 0.25f);
+  EXPECT_FALSE(PluvioGameConfig::Current().IsImmediateTransferToSecondPart());
   Pluvio::Reset(PVStorage::Memory);
   EXPECT_FLOAT_EQ(PluvioGameConfig::Current().firstStarCoeff, 0.8f);
 }
