@@ -6,6 +6,13 @@ Box2D, SDL2, OpenGL, OpenAL, SQLite, stb, valijson or httplib; kit and game see 
 directly or through any header they include, and the programs also their command-line parser,
 SDL2 and emscripten.
 
+Inside game/, core is the hub: every subsystem folder may include it, and it includes no other
+folder of game/ (where core must reach a subsystem, the subsystem implements a small interface or
+subscribes to an event that core owns). Two subsystems never include each other, not even round
+a longer loop: the include graph between the folders is free of cycles. The files directly in
+game/ (the type registration) may include any folder. Includes still to be cut are listed, one
+"file -> folder" a line, in tools/checks/game_includes_to_cut.txt; the list only ever shrinks.
+
     tools/checks/layers.py           check; prints every broken rule with the include that breaks it
     tools/checks/layers.py --graph   print the include graph between the folders of game/
 """
@@ -105,7 +112,7 @@ class Tree:
         return found
 
 
-def check(tree):
+def check(tree, to_cut_path=None):
     errors = []
     for rel, includes in tree.files.items():
         layer = layer_of(rel)
@@ -125,6 +132,88 @@ def check(tree):
                 line = next((n for n, _, nm in tree.files[where] if chain[1].strip("<>") in
                              (nm, tree.resolve(where, nm))), 0)
                 errors.append("%s:%d: %s reaches %s (%s)" % (where, line, layer, lib, " -> ".join(chain)))
+    return sorted(set(errors)) + check_game_folders(tree, to_cut_path or TO_CUT)
+
+
+GAME_ROOT = "(root)"
+TO_CUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "game_includes_to_cut.txt")
+
+
+def read_to_cut(path):
+    """The known includes still to be cut, as a set of (file, folder)."""
+    out = set()
+    if not os.path.exists(path):
+        return out
+    with open(path, encoding="utf-8") as fh:
+        for line in fh:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                src, _, dst = line.partition("->")
+                out.add((src.strip(), dst.strip()))
+    return out
+
+
+def game_edges(tree):
+    """Every include between two folders of game/: (source file, line, source folder, target folder)."""
+    for rel, includes in tree.files.items():
+        src = game_folder(rel)
+        if not src:
+            continue
+        for line, kind, name in includes:
+            target = tree.resolve(rel, name) if kind == '"' else None
+            dst = game_folder(target or (name if kind == '"' else ""))
+            if dst and dst != src:
+                yield rel, line, src, dst
+
+
+def cycles(edges):
+    """The edges of `edges` (a set of (a, b)) that lie on a cycle, by strongly connected components."""
+    nodes = sorted({n for e in edges for n in e})
+    succ = {n: sorted(b for a, b in edges if a == n) for n in nodes}
+    index, low, stack, on, comp, counter = {}, {}, [], set(), {}, [0]
+
+    def visit(v):
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on.add(v)
+        for w in succ[v]:
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                comp[w] = v
+                if w == v:
+                    break
+
+    for n in nodes:
+        if n not in index:
+            visit(n)
+    return {(a, b) for a, b in edges if comp[a] == comp[b]}
+
+
+def check_game_folders(tree, to_cut_path):
+    to_cut = read_to_cut(to_cut_path)
+    errors, kept = [], []
+    for rel, line, src, dst in game_edges(tree):
+        if GAME_ROOT in (src, dst):
+            continue
+        if (rel, dst) in to_cut:
+            continue
+        kept.append((rel, line, src, dst))
+        if src == "core":
+            errors.append("%s:%d: core includes game/%s (core is the hub; it owns an interface or an event "
+                          "that %s implements or subscribes to)" % (rel, line, dst, dst))
+    looped = cycles({(src, dst) for _, _, src, dst in kept if src != "core"})
+    for rel, line, src, dst in kept:
+        if (src, dst) in looped:
+            errors.append("%s:%d: game/%s includes game/%s, which includes game/%s back (directly or round a "
+                          "loop); the lower folder owns the interface or the event" % (rel, line, src, dst, src))
     return sorted(set(errors))
 
 
@@ -143,33 +232,36 @@ def main():
     if errors:
         print("layer check: %d broken rule(s) in %d files" % (len(errors), len(tree.files)))
         return 1
-    print("layer check: %d files keep the layers" % len(tree.files))
+    to_cut = read_to_cut(TO_CUT)
+    present = {(rel, dst) for rel, _, _, dst in game_edges(tree)}
+    for rel, dst in sorted(to_cut - present):
+        print("note: %s no longer includes game/%s: take the line out of %s" % (rel, dst, os.path.basename(TO_CUT)))
+    print("layer check: %d files keep the layers; %d includes between game/ folders still to cut" %
+          (len(tree.files), len(to_cut & present)))
     return 0
 
 
 def game_folder(rel):
-    parts = rel.split("/")
-    if parts[0] != "game":
+    parts = rel.split("/") if rel else []
+    if len(parts) < 2 or parts[0] != "game":
         return None
-    return parts[1] if len(parts) > 2 else "(root)"
+    return parts[1] if len(parts) > 2 else GAME_ROOT
 
 
 def print_graph(tree):
     edges = {}
-    for rel, includes in tree.files.items():
-        src = game_folder(rel)
-        if not src:
-            continue
-        for _, kind, name in includes:
-            target = tree.resolve(rel, name) if kind == '"' else None
-            dst = game_folder(target) if target else None
-            if dst and dst != src:
-                edges.setdefault(src, {}).setdefault(dst, 0)
-                edges[src][dst] += 1
+    for _, _, src, dst in game_edges(tree):
+        edges.setdefault(src, {}).setdefault(dst, 0)
+        edges[src][dst] += 1
     print("include graph between the folders of game/ (folder -> folder: #include lines)")
     for src in sorted(edges):
         outs = ", ".join("%s %d" % (dst, n) for dst, n in sorted(edges[src].items()))
         print("  %-10s -> %s" % (src, outs))
+    looped = cycles({(a, b) for a in edges for b in edges[a] if GAME_ROOT not in (a, b)})
+    if looped:
+        print("on a cycle: " + ", ".join("%s -> %s" % e for e in sorted(looped)))
+    else:
+        print("no cycles")
 
 
 if __name__ == "__main__":
