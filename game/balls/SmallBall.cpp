@@ -16,10 +16,10 @@
 #include "game/core/ChunkedLevel.h"
 #include "game/core/FinishTrigger.h"
 #include "game/core/GameManager.h"
+#include "game/core/PhysicsUtils.h"
 #include "game/core/SessionData.h"
 #include "game/feedback/HapticService.h"
 #include "game/feedback/SoundsManager.h"
-#include "game/mechanics/PhysicsUtils.h"
 
 namespace cf {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/scene/Object.h"
 #include "engine/templates/Fields.h"
 #include "game/balls/BallLayersUtil.h"
-#include "game/mechanics/MechanicContracts.h"
+#include "game/core/MechanicContracts.h"
 
 namespace cf {
 

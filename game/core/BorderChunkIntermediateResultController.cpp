@@ -8,9 +8,8 @@
 #include "game/core/ChunkConnector.h"
 #include "game/core/ConnectorBallsCompressor.h"
 #include "game/core/GameManager.h"
+#include "game/core/MechanicContracts.h"
 #include "game/core/SessionData.h"
-#include "game/mechanics/Bomb.h"
-#include "game/meta/GameUtils.h"
 
 namespace cf {
 
@@ -79,9 +78,8 @@ void BorderChunkIntermediateResultController::OnBallEnteredConnector(SmallBall*)
 void BorderChunkIntermediateResultController::OnNonBallEnteredConnector(Collider2D* collider) {
   if (_successTriggered || !collider) return;
   SceneObject* obj = collider->GetObject();
-  Bomb* bomb = nullptr;
-  if (!GameUtils::IsBomb(obj, bomb) && collider->BodyObject())
-    GameUtils::IsBomb(collider->BodyObject(), bomb);
+  Explosive* bomb = FindExplosive(obj);
+  if (!bomb && collider->BodyObject()) bomb = FindExplosive(collider->BodyObject());
   if (!bomb || !_sessionData || !_sessionData->IsBorderPhaseState(BorderPhaseState::BallsFalling)) return;
   bomb->Explode(true);
   if (reports.onFail) reports.onFail();

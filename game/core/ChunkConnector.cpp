@@ -2,9 +2,9 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
+#include "game/core/CollisionDetector.h"
 #include "game/core/ConnectorBallsCompressor.h"
 #include "game/core/FinishCupCounterText.h"
-#include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
 

@@ -1,6 +1,7 @@
 #include "game/core/ChunkedLevel.h"
 
-#include "game/balls/BigBall.h"
+#include <utility>
+
 #include "game/core/FinishTrigger.h"
 #include "game/core/LassoChunk.h"
 
@@ -19,8 +20,8 @@ void ChunkedLevel::SetLassoChunk(LassoChunk* chunk) {
   _lassoChunk = chunk;
 }
 
-void ChunkedLevel::RegisterBigBall(BigBall* ball) {
-  if (LassoChunk* lasso = _lassoChunk.Get()) lasso->RegisterBigBall(ball);
+void ChunkedLevel::RegisterBigBall(Ref<BigBall> ball) {
+  if (LassoChunk* lasso = _lassoChunk.Get()) lasso->RegisterBigBall(std::move(ball));
 }
 
 }  // namespace cf

@@ -39,7 +39,7 @@ class ChunkedLevel : public Component {
   // The finish trigger of the last entry.
   FinishTrigger* GetFinishTrigger() const;
   // Called by each big ball when it starts.
-  void RegisterBigBall(BigBall* ball);
+  void RegisterBigBall(Ref<BigBall> ball);
 
   // Used while the level is built.
   void SetLassoChunk(LassoChunk* chunk);

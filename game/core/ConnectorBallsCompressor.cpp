@@ -7,7 +7,7 @@
 #include "game/balls/BallLayersUtil.h"
 #include "game/balls/SmallBall.h"
 #include "game/core/ChunkConnector.h"
-#include "game/mechanics/CollisionDetector.h"
+#include "game/core/CollisionDetector.h"
 
 namespace cf {
 namespace {

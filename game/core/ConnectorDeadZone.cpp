@@ -7,9 +7,8 @@
 #include "engine/scene/SceneObject.h"
 #include "game/balls/BallLayersUtil.h"
 #include "game/balls/SmallBall.h"
+#include "game/core/MechanicContracts.h"
 #include "game/drawing/BorderObject.h"
-#include "game/mechanics/Bomb.h"
-#include "game/meta/GameUtils.h"
 
 namespace cf {
 namespace {
@@ -45,8 +44,8 @@ void ConnectorDeadZone::HandleEnter(SceneObject* other) {
     }
     return;
   }
-  Bomb* bomb = nullptr;
-  if (GameUtils::IsBomb(other, bomb) && !bomb->IsExplosionTriggered()) {
+  Explosive* bomb = FindExplosive(other);
+  if (bomb && !bomb->IsExplosionTriggered()) {
     bomb->BlockActivation();
     bomb->Explode(false);
   }

@@ -10,11 +10,11 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
+#include "game/core/CollisionDetector.h"
 #include "game/core/FinishCupCounterText.h"
 #include "game/core/GameManager.h"
 #include "game/feedback/HapticService.h"
 #include "game/feedback/SoundsManager.h"
-#include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
 namespace {

@@ -14,10 +14,9 @@
 #include "game/core/FinishCup.h"
 #include "game/core/FinishCupsManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/MechanicContracts.h"
 #include "game/core/PluvioGameConfig.h"
 #include "game/core/SessionData.h"
-#include "game/mechanics/Bomb.h"
-#include "game/meta/GameUtils.h"
 #include "game/meta/StarManager.h"
 
 namespace cf {
@@ -111,8 +110,8 @@ void FinishTrigger::OnConsumeObject(SceneObject* other) {
       Destroy(other);
     return;
   }
-  Bomb* bomb = nullptr;
-  if (!GameUtils::IsBomb(other, bomb)) return;
+  Explosive* bomb = FindExplosive(other);
+  if (!bomb) return;
   if (!_session || !_session->IsBorderPhaseState(BorderPhaseState::BallsFalling)) return;
   if (reports.onFail) reports.onFail();
   bomb->Explode(true);

@@ -27,6 +27,7 @@
 #include "game/core/FinishCupsManager.h"
 #include "game/core/FinishTrigger.h"
 #include "game/core/GameData.h"
+#include "game/core/ILassoGameController.h"
 #include "game/core/LassoChunk.h"
 #include "game/core/LevelResultController.h"
 #include "game/core/LevelsManager.h"
@@ -38,7 +39,6 @@
 #include "game/feedback/GameCameraController.h"
 #include "game/feedback/HapticService.h"
 #include "game/feedback/SoundsManager.h"
-#include "game/lasso/ILassoGameController.h"
 #include "game/lasso/LassoChanger.h"
 #include "game/lasso/LassoStartPoint.h"
 #include "game/mechanics/Obstacle.h"
@@ -386,7 +386,8 @@ void GameManager::SkipFirstPart() {
   level->GetObject()->GetComponentsInChildren<BigBall>(bigBalls);
   for (BigBall* ball : bigBalls) ball->Explode(nullptr);
   if (LassoChunk* lasso = level->GetLassoChunk())
-    if (LassoStartPoint* start = lasso->GetStartPoint()) start->GetObject()->SetActive(false);
+    if (auto* start = lasso->GetObject()->GetComponentInChildren<LassoStartPoint>(true))
+      start->GetObject()->SetActive(false);
   HideLassoDrawObject();
   MakeFirstPartObstaclesNotCollideWithBalls();
   OnLassoSuccess();

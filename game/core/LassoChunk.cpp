@@ -1,9 +1,8 @@
 #include "game/core/LassoChunk.h"
 
-#include "engine/scene/SceneObject.h"
+#include <utility>
+
 #include "engine/templates/Fields.h"
-#include "game/balls/BigBall.h"
-#include "game/lasso/LassoStartPoint.h"
 
 namespace cf {
 
@@ -11,12 +10,8 @@ void LassoChunk::Describe(Fields<LassoChunk>& f) {
   f.Field("height", &LassoChunk::height);
 }
 
-void LassoChunk::Awake() {
-  _startPoint = GetObject()->GetComponentInChildren<LassoStartPoint>(true);
-}
-
-void LassoChunk::RegisterBigBall(BigBall* ball) {
-  if (ball) _bigBalls.emplace_back(ball);
+void LassoChunk::RegisterBigBall(Ref<BigBall> ball) {
+  if (ball) _bigBalls.push_back(std::move(ball));
 }
 
 }  // namespace cf

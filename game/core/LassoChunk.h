@@ -11,7 +11,6 @@ namespace cf {
 template <class T>
 class Fields;
 class BigBall;
-class LassoStartPoint;
 
 class LassoChunk : public Component, public Chunk {
  public:
@@ -19,19 +18,16 @@ class LassoChunk : public Component, public Chunk {
 
   ChunkType GetChunkType() const override { return ChunkType::Lasso; }
   Component* GetBehaviour() override { return this; }
-  void Awake() override;
 
-  // The fixed point every lasso starts from, or null when the chunk has none.
-  LassoStartPoint* GetStartPoint() const { return _startPoint.Get(); }
-  // The big balls that registered themselves when they started.
+  // The big balls that registered themselves when they started. (The lasso finds the chunk's start
+  // point among its children itself.)
   const std::vector<Ref<BigBall>>& GetBigBalls() const { return _bigBalls; }
-  void RegisterBigBall(BigBall* ball);
+  void RegisterBigBall(Ref<BigBall> ball);
 
   float height = 0.0f;  // carried by templates; not read by the game
 
  private:
   std::vector<Ref<BigBall>> _bigBalls;
-  Ref<LassoStartPoint> _startPoint;
 };
 
 }  // namespace cf

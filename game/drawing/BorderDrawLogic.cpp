@@ -14,13 +14,13 @@
 #include "engine/ui/EventSystem.h"
 #include "game/balls/BallLayersUtil.h"
 #include "game/core/GameManager.h"
+#include "game/core/PhysicsUtils.h"
 #include "game/core/PluvioGameConfig.h"
 #include "game/core/SessionData.h"
 #include "game/drawing/Anchor.h"
 #include "game/drawing/BorderObject.h"
 #include "game/drawing/DrawingNames.h"
 #include "game/feedback/HapticService.h"
-#include "game/mechanics/PhysicsUtils.h"
 
 namespace cf {
 namespace {

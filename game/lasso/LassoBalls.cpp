@@ -30,7 +30,8 @@ void OfLassoChunk(Scene& scene, std::vector<BigBall*>& out) {
 }
 
 LassoStartPoint* StartPointOf(Scene& scene) {
-  if (LassoChunk* chunk = RunningLassoChunk()) return chunk->GetStartPoint();
+  if (LassoChunk* chunk = RunningLassoChunk())
+    return chunk->GetObject()->GetComponentInChildren<LassoStartPoint>(true);
   return scene.FindComponentOfType<LassoStartPoint>(true);
 }
 

@@ -11,7 +11,7 @@
 #include "game/balls/BallLayersUtil.h"
 #include "game/balls/BigBall.h"
 #include "game/core/GameManager.h"
-#include "game/lasso/ILassoGameController.h"
+#include "game/core/ILassoGameController.h"
 
 namespace cf {
 namespace {

@@ -12,9 +12,9 @@
 #include "game/core/ChunkConnector.h"
 #include "game/core/ChunkInfo.h"
 #include "game/core/ChunkedLevel.h"
+#include "game/core/CollisionDetector.h"
 #include "game/core/ConnectorBallsCompressor.h"
 #include "game/core/FinishCupTestWorld.h"
-#include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
 namespace {

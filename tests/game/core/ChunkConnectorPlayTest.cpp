@@ -16,6 +16,7 @@
 #include "game/balls/BallsManager.h"
 #include "game/core/ChunkConnector.h"
 #include "game/core/ChunkedLevel.h"
+#include "game/core/CollisionDetector.h"
 #include "game/core/CoreFixture.h"
 #include "game/core/FinishCup.h"
 #include "game/core/FinishCupTestWorld.h"
@@ -24,7 +25,6 @@
 #include "game/core/LevelsManager.h"
 #include "game/drawing/CountLinesController.h"
 #include "game/feedback/GameCameraController.h"
-#include "game/mechanics/CollisionDetector.h"
 #include "game/ui/LevelEnd.h"
 
 namespace cf {

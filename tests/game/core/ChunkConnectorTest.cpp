@@ -9,6 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/core/BorderChunk.h"
 #include "game/core/ChunkConnector.h"
+#include "game/core/CollisionDetector.h"
 #include "game/core/ConnectorBallsCompressor.h"
 #include "game/core/ConnectorDeadZone.h"
 #include "game/core/FinishCup.h"
@@ -16,7 +17,6 @@
 #include "game/core/FinishTrigger.h"
 #include "game/drawing/Anchor.h"
 #include "game/drawing/BorderObject.h"
-#include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
 namespace {

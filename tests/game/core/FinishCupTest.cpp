@@ -10,13 +10,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/CollisionDetector.h"
 #include "game/core/FinishCup.h"
 #include "game/core/FinishCupCat.h"
 #include "game/core/FinishCupCounterText.h"
 #include "game/core/FinishCupTestWorld.h"
 #include "game/core/FinishCupsManager.h"
 #include "game/core/FinishTrigger.h"
-#include "game/mechanics/CollisionDetector.h"
 
 namespace cf {
 namespace {

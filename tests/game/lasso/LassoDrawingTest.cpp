@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.h"
 #include "game/drawing/VolumeLineRenderer.h"
+#include "game/lasso/LassoBalls.h"
 #include "game/lasso/LassoFixture.h"
 #include "game/lasso/LassoStartPoint.h"
 
@@ -126,7 +127,7 @@ TEST_F(LassoDrawingTest, AClosedLoopEndsWithinToleranceOfItsFirstPoint) {
 TEST_F(LassoDrawingTest, WithTheStartPointOnEveryLoopBeginsAtTheFace) {
   UseRemoteSettings(R"({"lassoStartPointEnabled": 1})");
   StartLevel("TWithFace");
-  LassoStartPoint* face = gm->GetLevelInfo()->GetLassoChunk()->GetStartPoint();
+  LassoStartPoint* face = LassoBalls::StartPointOf(rt.scene());
   ASSERT_NE(face, nullptr);
   EXPECT_TRUE(face->GetObject()->ActiveInHierarchy());
   const Vec3 at = face->GetPosition();
@@ -155,7 +156,7 @@ TEST_F(LassoDrawingTest, WithTheStartPointOnEveryLoopBeginsAtTheFace) {
 
 TEST_F(LassoDrawingTest, WithTheStartPointOffTheFaceIsHidden) {
   StartLevel("TWithFace");
-  LassoStartPoint* face = gm->GetLevelInfo()->GetLassoChunk()->GetStartPoint();
+  LassoStartPoint* face = LassoBalls::StartPointOf(rt.scene());
   ASSERT_NE(face, nullptr);
   EXPECT_FALSE(face->GetObject()->ActiveSelf());
   LassoObject* lasso = DrawLoop(Circle(Vec2(0, 17), 6.0f));

@@ -4,6 +4,7 @@
 #include "engine/render/Shader.h"
 #include "engine/ui/Graphic.h"
 #include "game/drawing/VolumeLineRenderer.h"
+#include "game/lasso/LassoBalls.h"
 #include "game/lasso/LassoFixture.h"
 #include "game/lasso/LassoStartPoint.h"
 #include "game/mechanics/Obstacle.h"
@@ -302,7 +303,7 @@ TEST_F(LassoSqueezeTest, TheFaceSmilesWhileTheLassoSqueezesAndBouncesOnSuccess) 
       "TFace", {test::BigBallJson("B0", Vec2(0, 16), 2.5f),
                 R"({"template": "Templates/Lasso/LassoStartPoint", "name": "Face", "position": [0, 10]})"});
   StartLevel("TFace");
-  LassoStartPoint* face = gm->GetLevelInfo()->GetLassoChunk()->GetStartPoint();
+  LassoStartPoint* face = LassoBalls::StartPointOf(rt.scene());
   ASSERT_NE(face, nullptr);
   LassoObject* lasso = DrawLoop(Circle(Vec2(0, 16), 5.0f, -90.0f));
   ASSERT_NE(lasso, nullptr);

@@ -1,4 +1,4 @@
-#include "game/mechanics/PhysicsUtils.h"
+#include "game/core/PhysicsUtils.h"
 
 namespace cf {
 

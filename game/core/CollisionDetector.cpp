@@ -1,4 +1,4 @@
-#include "game/mechanics/CollisionDetector.h"
+#include "game/core/CollisionDetector.h"
 
 namespace cf {
 
