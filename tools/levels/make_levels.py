@@ -279,6 +279,7 @@ def check_coverage():
 def write_all(solo=False):
     import levels_data  # noqa: F401  (fills CHUNKS and LEVELS)
     import mechanics_levels  # noqa: F401  (the levels of the mechanics, after those)
+    import fields_levels  # noqa: F401  (tubes, teleports and force fields, after those)
 
     if not solo and not check_coverage():
         sys.exit(1)

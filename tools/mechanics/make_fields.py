@@ -41,8 +41,8 @@ MATERIALS = {
     "MagnetPull": toon("#FF5A6E", "#C0304A"),
     "MagnetPush": toon("#5AA2FF", "#2F66C8"),
     "MagnetCap": toon("#F2F2F8", "#A8A8C0"),
-    "BeamPlus": toon("#5CE0A0", "#2FA872"),
-    "BeamMinus": toon("#FFCF5C", "#D0962A"),
+    "BeamPlus": toon("#5CE0A0A0", "#2FA872A0", alpha=True),
+    "BeamMinus": toon("#FFCF5CA0", "#D0962AA0", alpha=True),
     "BeamButton": toon("#45DCCB", "#2CC0AE"),
     "Accelerator": toon("#FF9A3D", "#D86A1A"),
     "Bumper": toon("#FF7EC8", "#D2489C"),
@@ -205,7 +205,7 @@ def magnet():
 
 def magnet_balk():
     w = 10.0
-    chevrons = [flat(f"Chevron{i}", "Materials/Mechanics/Icon", "Chevron", [r4(-w / 2 + 1.25 + 2.5 * i), 0, -0.5],
+    chevrons = [flat(f"Chevron{i}", "Materials/Mechanics/Icon", "Chevron", [r4(-w / 2 + 1.25 + 2.5 * i), 0, 0],
                      [-0.9, 0.9, 1]) for i in range(4)]
     return {"// ": ("A magnetic beam: a ball entering it stops dead, then drifts along it (to the left, the way the "
                     "chevrons point, when `isMagnetic`; a tap on its button flips it, before its chunk's balls "
@@ -213,13 +213,14 @@ def magnet_balk():
             "name": "MagnetBalk",
             "components": [{"type": "BoxCollider2D", "size": [w, 3.0], "isTrigger": True},
                            {"type": "MagnetBalk", "force": 10, "isMagnetic": True, "tapButton": "Button",
-                            "magnetBalkRenderer": "Magnet/Beam", "plusMaterial": "Materials/Mechanics/BeamPlus",
+                            "magnetBalkRenderer": "Beam", "plusMaterial": "Materials/Mechanics/BeamPlus",
                             "minusMaterial": "Materials/Mechanics/BeamMinus", "particleSystem": "Sparks",
                             "beamArea": ".", "magnetTransformObject": "Magnet", "buttonRenderer": "Button/Face"},
                            {"type": "DelayPhysicsActivatorCallbacks"}, {"type": "TapObservableComponent"}],
             "children": [
-                {"name": "Magnet", "children": [mesh("Beam", "Materials/Mechanics/BeamPlus", [0, 0, 0.6], [w, 3.0, 0.2])]
-                 + chevrons},
+                mesh("Beam", "Materials/Mechanics/BeamPlus", [0, 0, 1.8], [w, 3.0, 0.2]),
+                # Only the chevrons turn over (about the up axis) when the beam flips.
+                {"name": "Magnet", "children": chevrons},
                 {"name": "Sparks", "components": [
                     particles(material="Materials/Mechanics/FanAir", startLifetime=[2.6, 2.6], startSpeed=[3.6, 4.0],
                               startSize=[0.15, 0.25], startColor={"min": "#FFFFFFC0", "max": "#FFFFFFC0"},
