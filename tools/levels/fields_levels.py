@@ -146,10 +146,10 @@ def guide(x, top=24.0, half_top=4.6, half_bottom=2.4, bottom=20.8, name="Guide")
 # TU1: the first tube. The balls fall into its mouth under the inlet and ride it down and out to
 # the left, far from the cup; the line between the anchors brings them back to it.
 add_chunk(Border("TU1", "Center", "Center", 1, side_walls() + guide(0.0) + [
-    tube("Tube", [(0.0, 17.5), (0.0, 13.5), (-2.5, 10.0), (-6.5, 8.0), (-9.6, 6.4)]),
-    anchor(-12.2, 3.0, name="AnchorA"), anchor(-3.4, -0.8, name="AnchorB"),
+    tube("Tube", [(0.0, 17.5), (0.0, 13.5), (-2.0, 10.2), (-5.0, 8.4), (-7.6, 7.2)]),
+    anchor(-11.6, 3.4, name="AnchorA"), anchor(-3.4, -0.8, name="AnchorB"),
     *out_funnel("Center"),
-], [[(-12.2, 3.0), (-3.4, -0.8)]],
+], [[(-11.6, 3.4), (-3.4, -0.8)]],
     note="Tubes: a ball falling into the blue mouth rides the tube and is shot out of its far end. The line between the anchors brings the balls from the tube's end to the cup."))
 
 level("", ["TU1"])
