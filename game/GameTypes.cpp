@@ -15,6 +15,7 @@ void RegisterGameTypes() {
   RegisterMechanicsTypes();
   RegisterFeedbackTypes();
   RegisterServicesTypes();
+  RegisterMetaTypes();
   RegisterGameUiTypes();
 }
 }  // namespace cf

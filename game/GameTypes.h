@@ -10,5 +10,6 @@ void RegisterLassoTypes();
 void RegisterMechanicsTypes();
 void RegisterFeedbackTypes();
 void RegisterServicesTypes();
+void RegisterMetaTypes();
 void RegisterGameUiTypes();
 }  // namespace cf

@@ -59,6 +59,9 @@ struct KitState {
   std::unique_ptr<SettingsStore> db;  // the kit's own storage, opened on first use
 
   PVPresentation presentation = PVPresentation::Headless;
+  // Rewarded results set by SetRewardedResult: everywhere, and per placement (which wins).
+  std::optional<PVRewardedResult> rewardedResult;
+  std::map<std::string, PVRewardedResult> rewardedResultAt;
   bool bannerShown = false;
   std::optional<ShowingAd> currentAd;
 

@@ -91,6 +91,14 @@ bool ShowFullScreen(PVAdKind kind, const std::string& place, bool available,
   return true;
 }
 
+// The result a test or tool set for rewarded ads at `place`, if any.
+std::optional<PVRewardedResult> RewardedResultSetAt(const std::string& place) {
+  const KitState& s = State();
+  auto it = s.rewardedResultAt.find(place);
+  if (it != s.rewardedResultAt.end()) return it->second;
+  return s.rewardedResult;
+}
+
 nlohmann::json Call(const char* name) {
   nlohmann::json j = nlohmann::json::object();
   j["call"] = name;
@@ -267,15 +275,22 @@ void Pluvio::hideBanner() {
 }
 
 bool Pluvio::isRewardedAvailable(const std::string& place) {
-  return State().initialized && Config().RewardedAvailableAt(place);
+  if (!State().initialized) return false;
+  if (const auto set = kit::RewardedResultSetAt(place)) return *set != PVRewardedResult::NoAd;
+  return Config().RewardedAvailableAt(place);
 }
 
 void Pluvio::showRewarded(const std::string& place, PVRewardedCallback onClose) {
-  const bool earned = Config().RewardEarnedAt(place);
-  kit::ShowFullScreen(PVAdKind::Rewarded, place, isRewardedAvailable(place),
-                      [onClose = std::move(onClose), earned](bool shown) {
-                        if (onClose) onClose(shown && earned);
-                      });
+  const auto set = kit::RewardedResultSetAt(place);
+  const bool earned = set ? *set == PVRewardedResult::Earned : Config().RewardEarnedAt(place);
+  const bool shown = kit::ShowFullScreen(PVAdKind::Rewarded, place, isRewardedAvailable(place),
+                                         [onClose = std::move(onClose), earned](bool wasShown) {
+                                           if (onClose) onClose(wasShown && earned);
+                                         });
+  nlohmann::json e = kit::Call("showRewarded");
+  e["place"] = place;
+  e["result"] = !shown ? "no ad" : earned ? "earned" : "closed";
+  Track(std::move(e));
 }
 
 bool Pluvio::showInterstitial(const std::string& place, PVInterstitialCallback onClose) {
@@ -543,6 +558,16 @@ PVPresentation Pluvio::Presentation() {
 }
 bool Pluvio::IsBannerShown() {
   return State().bannerShown;
+}
+
+void Pluvio::SetRewardedResult(PVRewardedResult result, const std::string& place) {
+  kit::KitState& s = State();
+  if (place.empty()) {
+    s.rewardedResult = result;
+    s.rewardedResultAt.clear();
+  } else {
+    s.rewardedResultAt[place] = result;
+  }
 }
 
 const PVAdPlaceholder* Pluvio::CurrentAd() {

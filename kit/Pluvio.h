@@ -101,6 +101,9 @@ using PVConfirmCallback = std::function<void(bool success, const PVBillingError*
 enum class PVPresentation { Headless = 0, Window = 1 };
 enum class PVStorage { PersistentFolder = 0, Memory = 1 };
 enum class PVAdKind { Interstitial = 0, Rewarded = 1 };
+// How a rewarded ad ends: watched to the end (the reward is earned), closed early (no reward), or
+// there is no ad to show (not available; the callback gets false at once).
+enum class PVRewardedResult { Earned = 0, ClosedEarly = 1, NoAd = 2 };
 
 // The full-screen ad being shown in the window, for the app to draw.
 struct PVAdPlaceholder {
@@ -133,7 +136,8 @@ class Pluvio {
   // False before initialisation and when the configuration says no ad is loaded for `place`.
   static bool isRewardedAvailable(const std::string& place);
   // onClose(true) when the reward was earned; onClose(false) when closed early or when no ad was
-  // available.
+  // available. Each call is a line of the events log ("showRewarded", the place and how it ended:
+  // "earned", "closed" or "no ad").
   static void showRewarded(const std::string& place, PVRewardedCallback onClose);
   // True when an ad is shown. onClose (optional) runs once in every case, also when nothing was
   // shown (premium, no ad loaded, another ad on screen).
@@ -218,6 +222,9 @@ class Pluvio {
   static void SetPresentation(PVPresentation presentation);
   static PVPresentation Presentation();
   static bool IsBannerShown();
+  // How rewarded ads end from now on, at `place` or (empty) everywhere, over what the settings file
+  // says ("ads.rewarded", "ads.rewardedResult" and the placements' own). Until the next Reset.
+  static void SetRewardedResult(PVRewardedResult result, const std::string& place = "");
   // The ad on screen in the window, or null.
   static const PVAdPlaceholder* CurrentAd();
   // Remote ads setting "pv_interstitial_popup_delay": seconds of the countdown before an

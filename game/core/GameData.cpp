@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/core/PluvioGameConfig.h"
+#include "game/meta/CurrencyData.h"
+#include "game/meta/LevelStarsData.h"
 
 namespace cf {
 
@@ -20,14 +22,26 @@ std::optional<std::string> RemoteLevelsJson() {
 }  // namespace
 
 // Members are built in declaration order, which is the order the progress must be read in:
-// settings, level index, hint flag, no-ads flag, then the level list.
+// settings, level index, hint flag, no-ads flag, coins, level stars, then the level list.
 GameData::GameData(LevelsJsonFn levelsJson)
     : _levelIndex(KeyLevelIndex, 0),
       _linesCounterTutorShown(KeyLinesCounterTutorShown, false),
       _noAdsPurchased(KeyNoAdsPurchased, false),
+      _starCoins(std::make_unique<CurrencyData>(KeyStarCoins)),
+      _levelStarsData(std::make_unique<LevelStarsData>(KeyLevelStars)),
       _levelsConfig(
           LevelsConfigEntry(levelsJson ? std::move(levelsJson) : LevelsJsonFn(RemoteLevelsJson)).GetValue()) {
   RepairStoredLevelIndex();
+}
+
+GameData::~GameData() = default;
+
+int GameData::GetStarCoins() const {
+  return _starCoins->GetAmount();
+}
+
+void GameData::ChangeStarCoins(int amount, const std::string& source) {
+  _starCoins->Change(amount, source);
 }
 
 // A stored index that no play could have written (below 0, past the last index progress can

@@ -1,8 +1,8 @@
 #pragma once
 // The player's progress for the whole process: current level, settings, purchases and the level
 // list. Created once after the publisher kit is ready (the loader does it) and kept across every
-// reload of the game scene. Data of the meta game (coins, stars, cups, skins, chest room) joins it
-// as those features arrive.
+// reload of the game scene. It owns the coin balance and the stars per level; the rest of the meta
+// game (cups, skins, chest room) joins it as those features arrive.
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +13,9 @@
 #include "game/core/SettingsData.h"
 
 namespace cf {
+
+class CurrencyData;
+class LevelStarsData;
 
 class GameData {
  public:
@@ -31,6 +34,7 @@ class GameData {
   // Reads the store and the level list once. Without a text function the level list comes from
   // the publisher kit's remote settings.
   explicit GameData(LevelsJsonFn levelsJson = nullptr);
+  ~GameData();
   GameData(const GameData&) = delete;
   GameData& operator=(const GameData&) = delete;
 
@@ -63,6 +67,13 @@ class GameData {
   bool IsNoAdsPurchased() const { return _noAdsPurchased.GetValue(); }
   void SetNoAdsPurchased() { _noAdsPurchased.SetValue(true); }
 
+  // The stored coin balance. `amount` is signed (negative spends); every change is reported to
+  // analytics with its source (SoftCurrencyChangeSources).
+  int GetStarCoins() const;
+  void ChangeStarCoins(int amount, const std::string& source);
+  CurrencyData& GetStarCoinsData() { return *_starCoins; }
+  LevelStarsData& GetLevelStarsData() { return *_levelStarsData; }
+
   SettingsData& GetSettings() { return _settings; }
   const LevelsConfig& GetLevelsConfig() const { return _levelsConfig; }
   const std::vector<LevelConfig>& GetLevelConfigs() const { return _levelsConfig.levels; }
@@ -76,6 +87,8 @@ class GameData {
   PrefsNonNegativeIntValue _levelIndex;
   PrefsBoolValue _linesCounterTutorShown;
   PrefsBoolValue _noAdsPurchased;
+  std::unique_ptr<CurrencyData> _starCoins;
+  std::unique_ptr<LevelStarsData> _levelStarsData;
   LevelsConfig _levelsConfig;
   int _stageIndexToStartLevel = 0;
   bool _appLoadedEventSent = false;

@@ -49,6 +49,7 @@
 #include "game/services/AdsService.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/RateUsPanel.h"
+#include "game/ui/LevelEnd.h"
 #include "game/ui/UIManager.h"
 #include "kit/Pluvio.h"
 
@@ -448,6 +449,7 @@ void GameManager::OnBorderChunkWinConditionReached() {
   _sessionData->SetBorderPhaseState(BorderPhaseState::Success);
   if (_sessionData->IsLastStage()) {
     TrackChunkComplete(false);
+    LevelEnd::Report(LevelEnd::Outcome::Win);
     cf::StarManager* stars = starManager.Get();
     WinNavigationController::OnLevelCompleted(*this, stars ? stars->CurrentLevelStarCount() : 0);
     return;
@@ -458,6 +460,7 @@ void GameManager::OnBorderChunkWinConditionReached() {
 }
 
 void GameManager::OnSoloLassoChunkWinConditionReached() {
+  LevelEnd::Report(LevelEnd::Outcome::Win);
   WinNavigationController::OnLevelCompleted(*this, 3);
 }
 

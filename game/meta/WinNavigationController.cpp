@@ -1,30 +1,58 @@
 #include "game/meta/WinNavigationController.h"
 
+#include <algorithm>
+
 #include <fmt/core.h>
 
 #include "engine/core/Log.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/core/PluvioGameConfig.h"
 #include "game/core/SessionData.h"
 #include "game/feedback/HapticService.h"
+#include "game/meta/GameUtils.h"
+#include "game/meta/StarManager.h"
 #include "game/services/AnalyticsService.h"
-#include "game/ui/LevelEnd.h"
-#include "game/ui/UIManager.h"
 
 namespace cf {
 
-// The whole win flow (stars, coins, interludes, the win panel) is still to come; what a won level
-// must do already is advance the progress, report the completion and let the player go on.
+WinNavigationController::Routes& WinNavigationController::Screens() {
+  static Routes routes;
+  return routes;
+}
+
 void WinNavigationController::OnLevelCompleted(GameManager& gm, int stars) {
-  Log::Info(fmt::format("Level won with {} stars", stars));
-  if (GameData::HasInst()) GameData::Inst().IncCurrentLevelIndex();
+  GameData& data = GameData::Inst();
+  const SessionData* session = gm.GetSessionData();
+  const int levelIndex = session ? session->GetLevelIndex() : data.GetCurrentLevelIndex();
+
+  // Winning exactly at the goal passes no star share (they are strict), yet it is a win. The live
+  // rating is raised with it, so the heads-up plate and the win panel show what was recorded.
+  stars = std::clamp(stars, 1, StarManager::MaxStars);
+  if (StarManager* rating = gm.StarManager()) rating->RaiseTo(stars);
+  Log::Info(fmt::format("Level {} won with {} stars", levelIndex + 1, stars));
+
+  const int deltaStars = GameUtils::TrySetStarsForLevel(levelIndex, stars);
+  data.IncCurrentLevelIndex();
   // The session keeps the number of the level just won, whatever the saved index says now.
-  if (const SessionData* session = gm.GetSessionData())
-    AnalyticsService::Instance().TrackLevelComplete(session->GetLevelNumberForAnalytics());
+  if (session) AnalyticsService::Instance().TrackLevelComplete(session->GetLevelNumberForAnalytics());
   if (HapticService* haptic = gm.HapticService()) haptic->MakeHeavy();
-  LevelEnd::Report(LevelEnd::Outcome::Win);
-  // The stars and coins of the win come with the meta game: nothing newly earned to show yet.
-  if (UIManager* ui = gm.GetUiManager()) ui->ShowWinPanel(0);
+
+  const bool completesCup = GameUtils::WillCupBeUnlocked();
+  GameUtils::AddCupUnlockPointForWin();
+
+  Routes& routes = Screens();
+  auto showWinPanel = [deltaStars] { Screens().ShowWinPanel.Raise(deltaStars); };
+  if (completesCup) {
+    showWinPanel();
+  } else if (PluvioGameConfig::Current().IsChestRoomEnabled() && GameUtils::GetChestKeys() > 2) {
+    GameUtils::SetChestKeys(ChestRoomKeys);
+    routes.ShowChestRoom.Raise(showWinPanel);
+  } else if (GameUtils::TryOfferInLevelShop(levelIndex)) {
+    routes.ShowInLevelShop.Raise(showWinPanel);
+  } else {
+    showWinPanel();
+  }
 }
 
 }  // namespace cf

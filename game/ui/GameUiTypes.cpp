@@ -8,6 +8,7 @@
 #include "game/ui/Panels.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsPanel.h"
+#include "game/ui/StarWidgets.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/Widgets.h"
 
@@ -31,6 +32,10 @@ void RegisterGameUiTypes() {
   RegisterComponent<GdprButton>("GdprButton");
   RegisterComponent<SettingsPanel>("SettingsPanel");
   RegisterComponent<InteractionBlockerPopup>("InteractionBlockerPopup");
+  RegisterComponent<UiBurst>("UiBurst");
+  RegisterComponent<StarPanel>("StarPanel");
+  RegisterComponent<StarCounter>("StarCounter");
+  RegisterComponent<LevelNumAndStartHolder>("LevelNumAndStartHolder");
   RegisterComponent<WinPanel>("WinPanel");
   RegisterComponent<FailPanel>("FailPanel");
   RegisterComponent<ChestRoomPanel>("ChestRoomPanel");

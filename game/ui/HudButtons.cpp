@@ -11,8 +11,9 @@
 #include "game/core/ChunkedLevel.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
+#include "game/services/AdsService.h"
+#include "game/services/AnalyticsEvents.h"
 #include "game/ui/SettingsPanel.h"
-#include "kit/Pluvio.h"
 
 namespace cf {
 
@@ -101,7 +102,7 @@ void RewardedButtonHandler::OnEnable() {
 void RewardedButtonHandler::EnableStep() {
   RefreshState(true);
   _refreshDelay = RefreshDelayDuration;
-  Pluvio::trackRewardedOffer(_place, "", PVEventLimit::Enabled);
+  AnalyticsEvents::RewardedOffer(_place);
 }
 
 void RewardedButtonHandler::Update() {
@@ -117,7 +118,7 @@ bool RewardedButtonHandler::IsRewardedAvailable() const {
     Log::Error("Placement is not set (rewarded button \"" + GetObject()->Name() + "\")");
     return false;
   }
-  return Pluvio::isRewardedAvailable(_place);
+  return AdsService::IsRewardedAvailable(_place);
 }
 
 void RewardedButtonHandler::RefreshState(bool force) {
@@ -151,7 +152,7 @@ void RewardedButtonHandler::OnClick() {
     return;
   }
   Ref<RewardedButtonHandler> self(this);
-  Pluvio::showRewarded(_place, [self](bool success) {
+  AdsService::ShowRewarded(_place, [self](bool success) {
     if (RewardedButtonHandler* h = self.Get())
       if (h->_onClickResultAction) h->_onClickResultAction(success);
   });

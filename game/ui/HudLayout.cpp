@@ -37,7 +37,9 @@ UiRect Grow(const UiRect& r, float by) {
 }  // namespace
 
 void HudPlacement::Describe(Fields<HudPlacement>& f) {
-  f.Field("slots", &HudPlacement::slots).Field("reserveWhileHidden", &HudPlacement::reserveWhileHidden);
+  f.Field("slots", &HudPlacement::slots)
+      .Field("reserveWhileHidden", &HudPlacement::reserveWhileHidden)
+      .Field("minSize", &HudPlacement::minSize);
 }
 
 void HudPlacement::Apply(int i) {
@@ -107,11 +109,13 @@ int HudLayout::Choose(HudPlacement& element, std::vector<UiRect>& taken) {
   // Trying a slot moves the element: remember where it stands. It is measured at its resting
   // size (an element in the middle of a pop may be scaled right now).
   const Vec2 amin = rect->anchorMin, amax = rect->anchorMax, pivot = rect->pivot,
-             pos = rect->anchoredPosition;
+             pos = rect->anchoredPosition, sizeDelta = rect->sizeDelta;
   const int current = element._current;
   Transform& transform = element.GetTransform();
   const Vec3 scale = transform.LocalScale();
   transform.SetLocalScale(Vec3(1.0f));
+  // Slots anchor at a point, so the size delta is the size.
+  rect->sizeDelta = glm::max(sizeDelta, element.minSize);
   const Camera* camera = Camera::Main();
   const float grow = margin * canvas->ScaleFactor();
   int best = 0, bestScore = std::numeric_limits<int>::max();
@@ -134,6 +138,7 @@ int HudLayout::Choose(HudPlacement& element, std::vector<UiRect>& taken) {
   rect->anchorMax = amax;
   rect->pivot = pivot;
   rect->anchoredPosition = pos;
+  rect->sizeDelta = sizeDelta;
   transform.SetLocalScale(scale);
   element._current = current;
   taken.push_back(bestRect);

@@ -34,6 +34,10 @@ class HudPlacement : public Component {
   // A hidden element keeps its room (the lines counter between chunks) unless this is off (the
   // debug button, which release builds never show).
   bool reserveWhileHidden = true;
+  // The layout keeps at least this much room for the element (canvas units, per axis; 0: its own
+  // size): an element that grows later in the level (the level plate opening for its stars) is
+  // placed for its grown size, so that growing covers nothing.
+  Vec2 minSize{0.0f};
   static void Describe(Fields<HudPlacement>& f);
 
   RectTransform* Rect() const { return GetComponent<RectTransform>(); }

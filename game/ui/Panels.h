@@ -1,16 +1,21 @@
 #pragma once
-// The screens the UI manager routes to at the end of a level and between levels. What they show
-// beyond the essentials (stars, the cup gauge, prizes, skins) comes with the meta game; for now:
-// - WinPanel: "Level N complete!" and Next, which goes to the next level behind an interstitial.
-// - FailPanel: "Level N failed", why (the session's fail reason), Retry behind an interstitial
-//   and, from the second fail on the same level, Skip for a rewarded ad. It appears 1 s after
-//   the failure, so the field shows what went wrong first.
+// The screens the UI manager routes to at the end of a level and between levels.
+//
+// - WinPanel: "Level N complete!", the level's stars growing in, the cup gauge (with the cups
+//   collection), from level index 5 the no-ads offer and from 10 the shop (focused when the coins
+//   cover the next ball), and Next: the stars fly into the coin counter (the new ones adding a coin
+//   each) and the next level loads behind an interstitial. Next works once.
+// - FailPanel: "Level N failed" and why (the session's fail reason), Retry behind an interstitial
+//   and, from the second fail on the same level, Skip for a rewarded ad. It appears a second after
+//   the failure, once the level's red failure flashes are over, so the field shows what went wrong
+//   first.
 // - ChestRoomPanel, InLevelShopPanel, ShopScreen: a titled screen with a close button; closing
 //   calls the listener given to Show.
 #include <functional>
 #include <string>
 
 #include "engine/routines/Routine.h"
+#include "engine/tween/Tween.h"
 #include "game/core/Prefs.h"
 #include "game/ui/Widgets.h"
 
@@ -18,30 +23,79 @@ namespace cf {
 
 template <class T>
 class Fields;
+class Animator;
 class Button;
+class CurrencyVisualData;
 class LocalizedText;
 class RewardedButtonHandler;
+class SceneObject;
+class SessionData;
 class ShopScreen;
+class StarCounter;
+class StarManager;
+class StarPanel;
 class Text;
 enum class LevelFailReason;
 
 class WinPanel : public UIScreen {
  public:
-  Ref<Button> btnNext, shopButton;
+  static constexpr const char* TriggerDisappear = "disappear";
+  static constexpr const char* PurchaseContext = "win_panel";
+  static constexpr float PromoDelay = 0.5f;
+  static constexpr float LeaveButtonsSeconds = 0.2f;
+  static constexpr float LeaveWait = 1.5f;
+  static constexpr float LoseCupGrowSeconds = 0.5f;
+  static constexpr float CupReceivedWait = 0.5f;
+
+  Ref<Button> btnNext;
+  Ref<RewardedButtonHandler> btnGetCup;  // takes the offered cup for a rewarded ad
+  Ref<Button> btnLoseCup;                // declines it
+  Ref<Animator> getCupButtonAnimator;    // its trigger "disappear" plays the exit
   Ref<LocalizedText> labelLevel;
+  Ref<SceneObject> cupMetaUIPanel;  // the cup gauge (comes with the cups collection)
+  Ref<StarPanel> starPanel;
+  Ref<Button> shopButton, noAdsButton;
+  Ref<SceneObject> optionalButtons;     // the row of the shop and no-ads offers
+  Ref<SceneObject> pluvioPromoWrapper;  // the cross-promotion box (comes with the ads feature)
+  bool rewardGiven = false;
 
   static void Describe(Fields<WinPanel>& f);
-  void Init(ShopScreen* shopScreen);
+  void Init(ShopScreen* shopScreen, StarCounter* counter);
+  // Appears `showDelay` seconds later (the wait runs on the UI manager: the panel is inactive).
   void Show(int deltaStars, float showDelay);
   void OnNextClick();
+  void OnLoseCupClick();
+  void OnGetCupRewardedShown(bool success);
+  void ShowNextButton(bool tryToShowOptionalButtons);
+  void SetFocusOnShopButton(bool focus);
+  void ShowShop();
+  // The skins shop opened from the panel has closed: the gauge and the stars come back.
+  void OnShopHidden();
+  void ShowNoAdsButton();
+  void ShowShopButton();
+  // The cup gauge's calls: a partly filled gauge needs nothing; a full one offers the cup.
+  void OnCupPartialFillCompleted() {}
+  void OnCupFullFillCompleted();
+
   int DeltaStars() const { return _deltaStars; }
+  bool IsLeaving() const { return _leaving; }
+  bool IsShopFocused() const { return _shopFocused; }
 
  private:
   Routine Appear(float delay);
+  Routine Leave();
+  Routine CupReceived();
+  void NoAdsClick();
+  void StartLeaving();
   Ref<ShopScreen> _shopScreen;
+  Ref<StarManager> _starManager;
+  Ref<StarCounter> _starCounter;
   int _deltaStars = 0;
   bool _leaving = false;
-  Subscription _next, _shop;
+  bool _gaugeShown = false;
+  bool _shopFocused = false;
+  Subscription _next, _shop, _loseCup, _noAds, _shopClosed, _starFinished;
+  Tween _loseCupGrow;
 };
 
 class FailPanel : public UIScreen {

@@ -33,8 +33,8 @@ void GdprButton::GdprRevoke() {
   Pluvio::revokeGdprConsent();
 }
 
-std::function<void(std::function<void(bool)>)>& SettingsPanel::NoAdsPurchase() {
-  static std::function<void(std::function<void(bool)>)> f;
+SettingsPanel::NoAdsPurchaseFn& SettingsPanel::NoAdsPurchase() {
+  static NoAdsPurchaseFn f;
   return f;
 }
 std::function<void()>& SettingsPanel::RestorePurchases() {
@@ -107,7 +107,7 @@ void SettingsPanel::NoAdsClick() {
     return;
   }
   Ref<SettingsPanel> self(this);
-  NoAdsPurchase()([self](bool success) {
+  NoAdsPurchase()(PurchaseContext, [self](bool success) {
     if (SettingsPanel* p = self.Get()) p->OnNoAdsPurchaseResult(success);
   });
 }

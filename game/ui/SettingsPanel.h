@@ -52,9 +52,13 @@ class SettingsPanel : public UIScreen {
   Ref<BackgroundClickHandler> backgroundClickHandler;
   Ref<SceneObject> hapticPanel;
 
-  // The purchase flows, set by the purchases service once it exists: the no-ads purchase (its
-  // callback says whether it went through) and the restore. Without them the buttons log.
-  static std::function<void(std::function<void(bool)>)>& NoAdsPurchase();
+  // The purchase flows, set by the purchases service once it exists: the no-ads purchase, from a
+  // screen named by `context` ("settings_panel", "win_panel"; its callback says whether it went
+  // through), and the restore. Without them the buttons log. The win panel's no-ads offer uses the
+  // same purchase.
+  using NoAdsPurchaseFn = std::function<void(const std::string& context, std::function<void(bool)>)>;
+  static constexpr const char* PurchaseContext = "settings_panel";
+  static NoAdsPurchaseFn& NoAdsPurchase();
   static std::function<void()>& RestorePurchases();
 
   static void Describe(Fields<SettingsPanel>& f);

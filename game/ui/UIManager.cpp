@@ -12,6 +12,9 @@
 #include "game/core/SessionData.h"
 #include "game/core/StageDisplayer.h"
 #include "game/drawing/CountLinesController.h"
+#include "game/meta/GameVisualData.h"
+#include "game/meta/StarManager.h"
+#include "game/meta/WinNavigationController.h"
 #include "game/services/RateUsPanel.h"
 #include "game/ui/DebugUI.h"
 #include "game/ui/HudButtons.h"
@@ -20,6 +23,7 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/Panels.h"
 #include "game/ui/SettingsPanel.h"
+#include "game/ui/StarWidgets.h"
 
 namespace cf {
 
@@ -46,11 +50,13 @@ void UIManager::Describe(Fields<UIManager>& f) {
   f.Field("btnRestart", &UIManager::btnRestart)
       .Field("winPanel", &UIManager::winPanel)
       .Field("failPanel", &UIManager::failPanel)
+      .Field("labelLevelAndStarPanel", &UIManager::labelLevelAndStarPanel)
       .Field("levelText", &UIManager::levelText)
       .Field("stageDisplayer", &UIManager::stageDisplayer)
       .Field("debugUI", &UIManager::debugUI)
       .Field("settingsButton", &UIManager::settingsButton)
       .Field("btnSkip", &UIManager::btnSkip)
+      .Field("starCounter", &UIManager::starCounter)
       .Field("settingsPanel", &UIManager::settingsPanel)
       .Field("shopButton", &UIManager::shopButton)
       .Field("shopScreen", &UIManager::shopScreen)
@@ -63,14 +69,19 @@ void UIManager::Describe(Fields<UIManager>& f) {
 void UIManager::Init(SessionData& session) {
   // 1. Restart.
   if (Button* b = btnRestart.Get()) _restart = b->onClick.Subscribe([this] { OnRestartClick(); });
-  // 2. The panels, in this order.
-  if (WinPanel* w = winPanel.Get()) w->Init(shopScreen.Get());
+  // 2. The panels, in this order (the coin counter first: the win panel borrows it).
+  GameManager* gm = GameManager::Instance();
+  if (StarCounter* c = starCounter.Get())
+    if (GameVisualData* visual = gm ? gm->GetGameVisualData() : nullptr) c->Init(*visual);
+  if (WinPanel* w = winPanel.Get()) w->Init(shopScreen.Get(), starCounter.Get());
   if (FailPanel* f = failPanel.Get()) f->Init();
   if (DebugUI* d = debugUI.Get()) d->Init(session);
   if (SettingsPanel* s = settingsPanel.Get()) s->Init();
   if (SettingsButton* s = settingsButton.Get()) s->Init(settingsPanel.Get(), session);
   // (The skins shop, the in-level shop, the chest room and the key counter need no set-up yet.)
-  // 3. The level plate.
+  // 3. The level plate, with the star row that follows the rating.
+  if (LevelNumAndStartHolder* plate = labelLevelAndStarPanel.Get())
+    plate->Init(session, gm ? gm->StarManager() : nullptr);
   ShowLevelNumber(session);
   _chunkChanged = session.OnChunkIndexChanged.Subscribe([this] { RefreshStages(); });
   _getSessionData = &session;
@@ -90,13 +101,26 @@ void UIManager::Init(SessionData& session) {
   // 7.
   if (Button* b = shopButton.Get()) b->GetObject()->SetActive(HasReasonToShowShopButtonOnHud());
   ArrangeHud(session);
+  // Between levels.
+  WinNavigationController::Routes& routes = WinNavigationController::Screens();
+  _winRoute = routes.ShowWinPanel.Subscribe([this](int deltaStars) { ShowWinPanel(deltaStars); });
+  _chestRoomRoute = routes.ShowChestRoom.Subscribe([this](std::function<void()> onClose) {
+    if (ChestRoomPanel* p = chestRoomPanel.Get())
+      p->ShowWith(std::move(onClose));
+    else if (onClose)
+      onClose();
+  });
+  _inLevelShopRoute = routes.ShowInLevelShop.Subscribe(
+      [this](std::function<void()> onClose) { ShowInLevelShop(std::move(onClose)); });
 }
 
 void UIManager::ShowLevelNumber(SessionData& session) {
   Text* t = levelText.Get();
   if (!t) return;
   const std::string number = std::to_string(session.GetLevelDisplayNumber());
-  if (LocalizedText* localized = t->GetComponent<LocalizedText>()) {
+  if (LevelNumAndStartHolder* holder = labelLevelAndStarPanel.Get()) {
+    holder->SetLevelText(session.GetLevelDisplayNumber());
+  } else if (LocalizedText* localized = t->GetComponent<LocalizedText>()) {
     localized->SetVal1(number);
     localized->RefreshView();
   } else {
@@ -113,7 +137,11 @@ void UIManager::ShowLevelNumber(SessionData& session) {
     const float stages = chunks > 1 ? static_cast<float>(chunks) * kStageCellWidth +
                                           static_cast<float>(chunks - 1) * kStageCellSpacing
                                     : 0.0f;
-    plate->sizeDelta.x = std::max(t->PreferredSize().x, stages) + kPlatePadding;
+    float starRow = 0.0f;
+    if (LevelNumAndStartHolder* holder = labelLevelAndStarPanel.Get())
+      if (StarPanel* stars = holder->starPanel.Get())
+        if (RectTransform* row = stars->StarPanelRect()) starRow = row->sizeDelta.x;
+    plate->sizeDelta.x = std::max({t->PreferredSize().x, stages, starRow}) + kPlatePadding;
   }
 }
 

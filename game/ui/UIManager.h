@@ -4,10 +4,12 @@
 // the skins shop, the settings panel, the blocking popup, the rate-us panel and the debug overlay.
 //
 // At scene start (Init, from the game manager) it wires the restart button, initialises the
-// panels, puts the level number on the plate, creates the skip handler (its button hidden until
-// the first stroke), opens the skins shop from the heads-up shop button and shows that button only
-// when the player owns a skin beyond the default ones. The player's first stroke hides the shop
-// button and lets the skip button follow the session.
+// panels, the coin counter and the level plate (with its star row), puts the level number on the
+// plate, creates the skip handler (its button hidden until the first stroke), opens the skins shop
+// from the heads-up shop button and shows that button only when the player owns a skin beyond the
+// default ones. The player's first stroke hides the shop button and lets the skip button follow the
+// session. While the scene lives it takes the win flow's routes (the win panel, the chest room and
+// the in-level shop between levels).
 #include <functional>
 #include <memory>
 
@@ -25,6 +27,7 @@ class DebugUI;
 class FailPanel;
 class InLevelShopPanel;
 class InteractionBlockerPopup;
+class LevelNumAndStartHolder;
 class RateUsPanel;
 class RewardedButtonHandler;
 class SceneObject;
@@ -34,6 +37,7 @@ class SettingsPanel;
 class ShopScreen;
 class SkipButtonHandler;
 class StageDisplayer;
+class StarCounter;
 class Text;
 class WinPanel;
 
@@ -58,16 +62,20 @@ class UIManager : public Component {
   InteractionBlockerPopup* GetInteractionBlockerPopup() const { return interactionBlockerPopup.Get(); }
   RateUsPanel* GetRateUsPanel() const { return rateUsPanel.Get(); }
   SkipButtonHandler* GetSkipButtonHandler() const { return _skipButtonHandler.get(); }
+  StarCounter* GetStarCounter() const { return starCounter.Get(); }
 
   // Scene references.
   Ref<Button> btnRestart;
   Ref<WinPanel> winPanel;
   Ref<FailPanel> failPanel;
+  // The level plate.
+  Ref<LevelNumAndStartHolder> labelLevelAndStarPanel;
   Ref<Text> levelText;                 // the level plate's number ("LEVEL <number>")
   Ref<StageDisplayer> stageDisplayer;  // one element per chunk of the level
   Ref<DebugUI> debugUI;
   Ref<SettingsButton> settingsButton;
   Ref<RewardedButtonHandler> btnSkip;
+  Ref<StarCounter> starCounter;
   Ref<SettingsPanel> settingsPanel;
   Ref<Button> shopButton;
   Ref<ShopScreen> shopScreen;
@@ -83,6 +91,7 @@ class UIManager : public Component {
   std::unique_ptr<SkipButtonHandler> _skipButtonHandler;
   Ref<SessionData> _getSessionData;
   Subscription _chunkChanged, _stateChanged, _firstStroke, _restart, _shop;
+  Subscription _winRoute, _chestRoomRoute, _inLevelShopRoute;
 };
 
 }  // namespace cf

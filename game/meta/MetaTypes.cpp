@@ -1,0 +1,9 @@
+#include "engine/templates/TypeRegistry.h"
+#include "game/GameTypes.h"
+#include "game/meta/StarManager.h"
+
+namespace cf {
+void RegisterMetaTypes() {
+  RegisterComponent<StarManager>("StarManager");
+}
+}  // namespace cf
