@@ -7,9 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/core/CurrencyData.h"
+#include "game/core/LevelStarsData.h"
 #include "game/core/PluvioGameConfig.h"
-#include "game/meta/CurrencyData.h"
-#include "game/meta/LevelStarsData.h"
 
 namespace cf {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/scene/SceneObject.h"
+#include "game/core/CurrencyData.h"
 #include "game/core/GameData.h"
+#include "game/core/LevelStarsData.h"
 #include "game/core/PluvioGameConfig.h"
 #include "game/feedback/LayersUtil.h"
 #include "game/mechanics/Bomb.h"
-#include "game/meta/CurrencyData.h"
-#include "game/meta/LevelStarsData.h"
 
 namespace cf {
 

@@ -3,7 +3,7 @@
 // manager when a level scene starts, level with the stored balance; it then follows the stored one
 // only where the game says so (a flying icon landing, a purchase).
 #include "engine/events/Event.h"
-#include "game/meta/CurrencyData.h"
+#include "game/core/CurrencyData.h"
 
 namespace cf {
 

@@ -11,11 +11,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/core/CurrencyData.h"
 #include "game/core/GameData.h"
-#include "game/meta/CurrencyData.h"
+#include "game/core/LevelStarsData.h"
 #include "game/meta/GameUtils.h"
 #include "game/meta/GameVisualData.h"
-#include "game/meta/LevelStarsData.h"
 #include "game/meta/StarManager.h"
 #include "kit/Pluvio.h"
 

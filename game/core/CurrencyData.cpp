@@ -1,15 +1,18 @@
-#include "game/meta/CurrencyData.h"
+#include "game/core/CurrencyData.h"
 
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "game/services/AnalyticsEvents.h"
+#include "kit/Pluvio.h"
 
 namespace cf {
 
 void CurrencyData::SoftCurrencyAnalyzer::OnCurrencyChange(int changeAmount, int amountBefore,
                                                           const std::string& source) {
-  AnalyticsEvents::SoftCurrencyChanged(changeAmount, amountBefore, source);
+  if (changeAmount > 0)
+    Pluvio::trackSoftIncome(changeAmount, amountBefore, source);
+  else
+    Pluvio::trackSoftOutcome(-changeAmount, amountBefore, source);
 }
 
 CurrencyData::CurrencyData(std::string prefsKey)

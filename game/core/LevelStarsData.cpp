@@ -1,4 +1,4 @@
-#include "game/meta/LevelStarsData.h"
+#include "game/core/LevelStarsData.h"
 
 #include <algorithm>
 
