@@ -17,5 +17,6 @@ void RegisterGameTypes() {
   RegisterServicesTypes();
   RegisterMetaTypes();
   RegisterGameUiTypes();
+  RegisterTutorialTypes();
 }
 }  // namespace cf

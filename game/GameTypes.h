@@ -12,4 +12,5 @@ void RegisterFeedbackTypes();
 void RegisterServicesTypes();
 void RegisterMetaTypes();
 void RegisterGameUiTypes();
+void RegisterTutorialTypes();
 }  // namespace cf

@@ -111,7 +111,12 @@ Vec3 TrailRenderer::GetPosition(int i) const {
   return _ring[(_head + static_cast<std::size_t>(i)) % _ring.size()].position;
 }
 
-void TrailRenderer::Push(const Vec3& p, float t) {
+bool TrailRenderer::StartsStretch(int i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= _count) return false;
+  return _ring[(_head + static_cast<std::size_t>(i)) % _ring.size()].startsStretch;
+}
+
+void TrailRenderer::Push(const Vec3& p, float t, bool startsStretch) {
   if (_count == _ring.size()) {
     // Grow, unrolling the ring so the oldest point is first again.
     std::vector<Point> bigger;
@@ -121,7 +126,7 @@ void TrailRenderer::Push(const Vec3& p, float t) {
     _ring = std::move(bigger);
     _head = 0;
   }
-  _ring[(_head + _count) % _ring.size()] = Point{p, t};
+  _ring[(_head + _count) % _ring.size()] = Point{p, t, startsStretch};
   ++_count;
 }
 
@@ -129,6 +134,7 @@ void TrailRenderer::OnEnable() {
   Renderer::OnEnable();
   _count = 0;
   _hasLast = false;
+  _paused = false;
 }
 
 void TrailRenderer::LateUpdate() {
@@ -139,12 +145,14 @@ void TrailRenderer::LateUpdate() {
   }
   if (!emitting) {
     _hasLast = false;
+    _paused = _count > 0;
     return;
   }
   const Vec3 pos = GetTransform().Position();
   // An object standing still lays nothing, even after its old points have gone.
   if (!_hasLast || glm::distance(_last, pos) >= minVertexDistance) {
-    Push(pos, now);
+    Push(pos, now, _paused);
+    _paused = false;
     _last = pos;
     _hasLast = true;
   }
@@ -161,16 +169,25 @@ void TrailRenderer::Collect(FrameBuilder& builder) {
     s.widths.push_back(math::LerpUnclamped(startWidth, endWidth, t) * widthMultiplier);
     s.colors.push_back(Color::Lerp(startColor, endColor, t));
   };
-  // Head first: the object itself while emitting, then the laid points from newest to oldest.
-  if (emitting) add(GetTransform().Position(), now);
+  // Head first: the object itself while emitting, then the laid points from newest to oldest; a
+  // point that starts a stretch closes the ribbon it ends.
+  DynamicBatch* b = nullptr;
+  auto flush = [&] {
+    if (s.points.size() >= 2) {
+      if (!b) b = &builder.Dynamic(MaterialFor(0), nullptr, sortingOrder, s.points[0]);
+      BuildRibbon(*b, builder.View(), s.points.data(), s.widths.data(), s.colors.data(), s.points.size(),
+                  false);
+    }
+    s.Clear();
+  };
+  if (emitting && !_paused) add(GetTransform().Position(), now);
   for (std::size_t i = _count; i-- > 0;) {
     const Point& pt = _ring[(_head + i) % _ring.size()];
-    if (emitting && i == _count - 1 && glm::distance(pt.position, s.points[0]) < 1e-5f) continue;
+    if (!s.points.empty() && i == _count - 1 && glm::distance(pt.position, s.points[0]) < 1e-5f) continue;
     add(pt.position, pt.time);
+    if (pt.startsStretch) flush();
   }
-  if (s.points.size() < 2) return;
-  DynamicBatch& b = builder.Dynamic(MaterialFor(0), nullptr, sortingOrder, s.points[0]);
-  BuildRibbon(b, builder.View(), s.points.data(), s.widths.data(), s.colors.data(), s.points.size(), false);
+  flush();
 }
 
 }  // namespace cf

@@ -38,7 +38,9 @@ class LineRenderer : public Renderer {
 // A ribbon left behind a moving object. Points are dropped `time` seconds (scaled game time)
 // after they were laid; while `emitting`, a new point is laid whenever the object has moved
 // `minVertexDistance` since the last one. Width and colour run from the head (start) to the
-// oldest point (end).
+// oldest point (end). A pause in emitting leaves a gap: the points laid after it start a new
+// stretch of ribbon (a dotted trail flips `emitting` on a timer; a teleported object leaves no
+// streak behind).
 class TrailRenderer : public Renderer {
  public:
   float time = 5.0f;
@@ -54,9 +56,12 @@ class TrailRenderer : public Renderer {
   void Clear() {
     _count = 0;
     _hasLast = false;
+    _paused = false;
   }
   int PositionCount() const { return static_cast<int>(_count); }
   Vec3 GetPosition(int i) const;  // 0 is the oldest
+  // True when point i is the first laid after a pause in emitting (the gap lies before it).
+  bool StartsStretch(int i) const;
 
   void LateUpdate() override;
   void OnEnable() override;
@@ -69,12 +74,14 @@ class TrailRenderer : public Renderer {
   struct Point {
     Vec3 position;
     float time;
+    bool startsStretch;
   };
-  void Push(const Vec3& p, float t);
+  void Push(const Vec3& p, float t, bool startsStretch);
   std::vector<Point> _ring;
   std::size_t _head = 0, _count = 0;  // oldest point at _head
   Vec3 _last{0.0f};
   bool _hasLast = false;
+  bool _paused = false;  // emitting was off since the last point laid
 };
 
 // Writes a camera-facing ribbon through `points` into `batch`. Widths and colours per point.

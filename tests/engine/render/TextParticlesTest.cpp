@@ -173,5 +173,29 @@ TEST_F(EffectTest, TrailPointsExpireAfterItsTime) {
   EXPECT_EQ(trail->PositionCount(), 0);
 }
 
+TEST_F(EffectTest, APauseInEmittingLeavesAGapInTheTrail) {
+  auto* trail = obj->AddComponent<TrailRenderer>();
+  trail->time = 10.0f;
+  trail->minVertexDistance = 0.1f;
+  auto moveTo = [&](float x) {
+    obj->GetTransform().SetPosition(Vec3(x, 0, 0));
+    rt.Frames(1);
+  };
+  for (int i = 0; i < 3; ++i) moveTo(static_cast<float>(i));
+  trail->emitting = false;
+  moveTo(3.0f);
+  moveTo(4.0f);
+  trail->emitting = true;
+  moveTo(5.0f);
+  moveTo(6.0f);
+  ASSERT_EQ(trail->PositionCount(), 5);
+  EXPECT_EQ(trail->GetPosition(3), Vec3(5, 0, 0));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(trail->StartsStretch(i), i == 3) << i;
+  // After a clear the trail starts afresh: no gap before its first point.
+  trail->Clear();
+  moveTo(7.0f);
+  EXPECT_FALSE(trail->StartsStretch(0));
+}
+
 }  // namespace
 }  // namespace cf
