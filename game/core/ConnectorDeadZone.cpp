@@ -5,10 +5,10 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "game/balls/BallLayersUtil.h"
 #include "game/balls/SmallBall.h"
 #include "game/core/MechanicContracts.h"
-#include "game/drawing/BorderObject.h"
 
 namespace cf {
 namespace {
@@ -53,12 +53,12 @@ void ConnectorDeadZone::HandleEnter(SceneObject* other) {
 
 void ConnectorDeadZone::HandleStay(SceneObject* other) {
   if (!other || other->IsDestroying() || _borderLayer < 0 || other->Layer() != _borderLayer) return;
-  BorderObject* border = other->GetComponent<BorderObject>();
+  CuttableBorder* border = other->GetComponent<CuttableBorder>();
   if (!border || !border->CheckingBorderWithoutAnchors()) return;
   // Cut at the line's point nearest the zone. (Cutting at the first vertex of the outline would
   // land on the line's tip and remove nothing, so a falling line would plug the connector.)
   const Vec3 zone = GetTransform().Position();
-  const Transform& bt = border->GetTransform();
+  const Transform& bt = border->BorderTransform();
   Vec2 cut(0.0f);
   float best = std::numeric_limits<float>::max();
   for (const Vec2& p : border->EdgePoints()) {

@@ -11,10 +11,9 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
 #include "game/core/CollisionDetector.h"
+#include "game/core/CupFeedback.h"
 #include "game/core/FinishCupCounterText.h"
 #include "game/core/GameManager.h"
-#include "game/feedback/HapticService.h"
-#include "game/feedback/SoundsManager.h"
 
 namespace cf {
 namespace {
@@ -56,8 +55,8 @@ void FinishCup::OnDestroy() {
 
 void FinishCup::Init() {
   if (GameManager* gm = GameManager::Instance()) {
-    _soundsManager = gm->GetSoundManager();
-    _instanceHapticService = gm->HapticService();
+    _sounds = gm->GetCupSounds();
+    _haptics = gm->GetCupHaptics();
   }
   FindFinalParticles();
 }
@@ -83,7 +82,7 @@ void FinishCup::SetBallsToWinAmount(int amount) {
 void FinishCup::SetCounter(int ballsLeftToWin) {
   if (_state != State::Active) return;
   _ballsLeftToWin = ballsLeftToWin;
-  if (cf::HapticService* haptic = _instanceHapticService.Get()) haptic->MakeBallInCup();
+  if (CupHaptics* haptic = _haptics.Get()) haptic->MakeBallInCup();
   _isFirstBall = true;
   if (!_canCreateCounter || !ballsCounterText.IsSet()) return;
   if (!FinishCupCounterText::Spawn(ballsCounterText, &GetTransform(), ballsLeftToWin)) return;
@@ -112,7 +111,7 @@ void FinishCup::Pump() {
 
 void FinishCup::UpdateCupFill(float fill) {
   if (fill > 0.0f)
-    if (SoundsManager* sounds = _soundsManager.Get()) sounds->ScaleCup(_finishBallsCount);
+    if (CupSounds* sounds = _sounds.Get()) sounds->ScaleCup(_finishBallsCount);
   if (_state != State::Active) return;
   if (MeshRenderer* r = cupRenderer.Get())
     if (Material* m = r->GetMaterial()) m->SetFloat(ShaderPropFillAmount(), fill);
@@ -141,8 +140,8 @@ void FinishCup::SetZeroCounterAndFadeIn() {
           stars->GetObject()->SetActive(true);
           stars->Play();
         }
-        if (cf::HapticService* haptic = cup->_instanceHapticService.Get()) haptic->SetFinishCup();
-        if (SoundsManager* sounds = cup->_soundsManager.Get()) sounds->WinState();
+        if (CupHaptics* haptic = cup->_haptics.Get()) haptic->SetFinishCup();
+        if (CupSounds* sounds = cup->_sounds.Get()) sounds->WinState();
       })
       .Append(Tweens::Scale(t, Vec3(1.0f), 0.2f))
       .Insert(0.4f, Tweens::LocalMoveY(t, y0 + 1.0f, 0.2f).SetEase(Ease::OutCirc))

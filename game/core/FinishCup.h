@@ -27,8 +27,8 @@ class CollisionDetectorOnlyEnter;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 class ParticleSystem;
-class SoundsManager;
-class HapticService;
+class CupSounds;
+class CupHaptics;
 
 class FinishCup : public Component {
  public:
@@ -100,12 +100,12 @@ class FinishCup : public Component {
 
   Tween _pumpTween;
   Ref<ParticleSystem> _finalParticles;
-  Ref<SoundsManager> _soundsManager;
+  InterfaceRef<CupSounds> _sounds;
   int _ballsLeftToWin = 0;
   int _finishBallsCount = 0;
   bool _canCreateCounter = true;
   State _state = State::Active;
-  Ref<cf::HapticService> _instanceHapticService;
+  InterfaceRef<CupHaptics> _haptics;
   bool _isFirstBall = false;
   Tween _idleAnimation0;  // blinking
   Tween _idleAnimation1;  // eye bounce

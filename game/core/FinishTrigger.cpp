@@ -11,13 +11,13 @@
 #include "game/balls/BallLayersUtil.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/SmallBall.h"
+#include "game/core/CupFeedback.h"
 #include "game/core/FinishCup.h"
 #include "game/core/FinishCupsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/MechanicContracts.h"
 #include "game/core/PluvioGameConfig.h"
 #include "game/core/SessionData.h"
-#include "game/meta/StarManager.h"
 
 namespace cf {
 
@@ -29,7 +29,7 @@ void FinishTrigger::Init(SessionData& session) {
   _session = &session;
   if (GameManager* gm = GameManager::Instance()) {
     _getBallsManager = gm->GetBallsManager();
-    _starManager = gm->StarManager();
+    _score = gm->GetFinishScore();
   }
   _counterActive = true;
   _winAmountChanged =
@@ -78,7 +78,7 @@ void FinishTrigger::ReplacePlaceholderCup() {
 void FinishTrigger::RefreshBallsToWinAmount(int amount) {
   _ballsToWinAmount = amount;
   if (FinishCup* cup = finishCup.Get()) cup->SetBallsToWinAmount(amount);
-  if (StarManager* stars = _starManager.Get()) {
+  if (FinishScore* stars = _score.Get()) {
     const float coeff = PluvioGameConfig::Current().firstStarCoeff;
     const float reference =
         coeff > 0.0f ? std::floor(static_cast<float>(amount) / coeff) : static_cast<float>(amount);
@@ -101,7 +101,7 @@ void FinishTrigger::OnConsumeObject(SceneObject* other) {
     ++_collectedBalls;
     // Before the counter changes: the pump's pace comes from the balls missing until now.
     if (cup) cup->Pump();
-    if (StarManager* stars = _starManager.Get()) stars->SetBalls(_collectedBalls);
+    if (FinishScore* stars = _score.Get()) stars->SetBalls(_collectedBalls);
     UpdateCupFill();
     UpdateCounterText();
     if (BallsManager* balls = _getBallsManager.Get())

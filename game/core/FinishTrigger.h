@@ -14,7 +14,7 @@ class Fields;
 class SessionData;
 class FinishCup;
 class BallsManager;
-class StarManager;
+class FinishScore;
 class Collider2D;
 class SceneObject;
 
@@ -48,7 +48,7 @@ class FinishTrigger : public Component {
   int _ballsToWinAmount = 0;
   bool _counterActive = false;
   Ref<BallsManager> _getBallsManager;
-  Ref<StarManager> _starManager;
+  InterfaceRef<FinishScore> _score;
   Ref<SessionData> _session;
   Subscription _winAmountChanged;
 };

@@ -134,6 +134,15 @@ BallsManager* GameManager::GetBallsManager() const {
 HapticService* GameManager::HapticService() const {
   return hapticService.Get();
 }
+CupSounds* GameManager::GetCupSounds() const {
+  return soundsManager.Get();
+}
+CupHaptics* GameManager::GetCupHaptics() const {
+  return hapticService.Get();
+}
+FinishScore* GameManager::GetFinishScore() const {
+  return starManager.Get();
+}
 StarManager* GameManager::StarManager() const {
   return starManager.Get();
 }

@@ -36,6 +36,9 @@ class LevelResultController;
 class BorderChunkIntermediateResultController;
 class ConnectorBallsCompressor;
 class ILassoGameController;
+class CupSounds;
+class CupHaptics;
+class FinishScore;
 class SmallBall;
 
 class GameManager : public Component, public LassoPhaseListener {
@@ -63,6 +66,10 @@ class GameManager : public Component, public LassoPhaseListener {
   SoundsManager* GetSoundManager() const;
   BallsManager* GetBallsManager() const;
   cf::HapticService* HapticService() const;
+  // The sounds and haptics as the finish cup sees them.
+  CupSounds* GetCupSounds() const;
+  CupHaptics* GetCupHaptics() const;
+  FinishScore* GetFinishScore() const;
   cf::StarManager* StarManager() const;
 
   // From the lasso.

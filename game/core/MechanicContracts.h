@@ -2,11 +2,14 @@
 // The small contracts between level mechanics and the objects they act on. A mechanic finds the
 // contract on the object it touched (GetComponent<BombInteractable>() and the like) and talks to
 // it through the operation alone, so a ball, a balk and a bomb can answer the same blast.
+#include <vector>
+
 #include "engine/math/Math.h"
 
 namespace cf {
 
 class SceneObject;
+class Transform;
 
 // Hit by the blast of a bomb at `bombPosition` (world).
 class BombInteractable {
@@ -54,6 +57,17 @@ class Explosive {
 
 // The explosive on `object` when the object is on the "Bomb" layer and carries one; else null.
 Explosive* FindExplosive(const SceneObject* object);
+
+// A drawn border as what cuts it sees it (a connector's dead zone cuts a line that hangs on no
+// anchor): its outline in its own space, its transform, and a cut at a world point.
+class CuttableBorder {
+ public:
+  virtual ~CuttableBorder() = default;
+  virtual bool CheckingBorderWithoutAnchors() const = 0;
+  virtual const std::vector<Vec2>& EdgePoints() const = 0;
+  virtual const Transform& BorderTransform() const = 0;
+  virtual void CutBorder(Vec2 cutPoint) = 0;
+};
 
 // Marker: a bomb explodes when it touches it.
 class BombTrigger {

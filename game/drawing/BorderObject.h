@@ -16,6 +16,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/templates/Template.h"
+#include "game/core/MechanicContracts.h"
 
 namespace cf {
 
@@ -28,7 +29,7 @@ class ParticleSystem;
 class PolygonCollider2D;
 class VolumeLineRenderer;
 
-class BorderObject : public Component {
+class BorderObject : public Component, public CuttableBorder {
  public:
   // Points inserted at each end so the tube and the outline close off in short equal steps.
   static constexpr int _roundedPointsAmount = 4;
@@ -70,7 +71,8 @@ class BorderObject : public Component {
   bool HasTip() const { return _tip.has_value(); }
   Vec2 GetLastPoint() const;
   int GetPointsAmount() const { return static_cast<int>(_edgePoints.size()); }
-  const std::vector<Vec2>& EdgePoints() const { return _edgePoints; }
+  const std::vector<Vec2>& EdgePoints() const override { return _edgePoints; }
+  const Transform& BorderTransform() const override { return GetTransform(); }
   float GetRadius() const { return radius; }
   Vec2 GetTouchDownPos() const { return _touchDownPos; }
 
@@ -93,9 +95,9 @@ class BorderObject : public Component {
   // Cuts at the border point nearest to `cutPoint` (world). A border held at both ends splits in
   // two hanging pieces, once; any other border loses its far part (one anchor) or its shorter
   // part (no anchor), with the cut effect running over what was removed.
-  void CutBorder(Vec2 cutPoint);
+  void CutBorder(Vec2 cutPoint) override;
   void CutWithoutEffect(int index);
-  bool CheckingBorderWithoutAnchors() const { return !_startAnchor && !_endAnchor; }
+  bool CheckingBorderWithoutAnchors() const override { return !_startAnchor && !_endAnchor; }
   // The first vertex of the collision outline in world space (z 0).
   Vec3 GetPolyColliderPoint() const;
   bool IsHalfCut() const { return _isHalfCut; }

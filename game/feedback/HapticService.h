@@ -6,12 +6,13 @@
 
 #include "engine/events/Event.h"
 #include "engine/scene/Component.h"
+#include "game/core/CupFeedback.h"
 
 namespace cf {
 
 class IHaptic;
 
-class HapticService : public Component {
+class HapticService : public Component, public CupHaptics {
  public:
   HapticService();
   ~HapticService() override;
@@ -21,7 +22,7 @@ class HapticService : public Component {
   void Initialize();
   void Update() override;
 
-  void SetFinishCup();
+  void SetFinishCup() override;
   void MakeBallInCupAfterFinishCup();
   void MakeShootBall();
   void MakeLight();
@@ -34,7 +35,7 @@ class HapticService : public Component {
   void MakeRemoveBall();
   void MakeSuccess();
   void MakeFailScreen();
-  void MakeBallInCup();
+  void MakeBallInCup() override;
   void MakeFailure();
   void MakeDisableDraw();
   void MakeTeleport();

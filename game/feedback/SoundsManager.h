@@ -6,6 +6,7 @@
 
 #include "engine/routines/Routine.h"
 #include "engine/scene/Component.h"
+#include "game/core/CupFeedback.h"
 #include "game/feedback/SoundDelayWait.h"
 
 namespace cf {
@@ -17,7 +18,7 @@ class BallsSoundManager;
 template <class T>
 class Fields;
 
-class SoundsManager : public Component {
+class SoundsManager : public Component, public CupSounds {
  public:
   static void Describe(Fields<SoundsManager>& f);
 
@@ -50,11 +51,11 @@ class SoundsManager : public Component {
   void BurstBalls(bool alwaysPlay);
   // The lasso broke.
   void RipRope();
-  void WinState();
+  void WinState() override;
   void FailState();
   // The finish cup's fill grew; `maxCount` is the cup's ball target. The pitch rises with every
   // call of the level, counted even when nothing plays.
-  void ScaleCup(int maxCount);
+  void ScaleCup(int maxCount) override;
   void PlayChestKeyCollect();
   void PlayChestRoomShow();
   void PlayChestRoomAddKeys();

@@ -9,13 +9,14 @@
 // down during a level; a won level has at least one star (WinNavigationController raises it).
 #include "engine/events/Event.h"
 #include "engine/scene/Component.h"
+#include "game/core/CupFeedback.h"
 
 namespace cf {
 
 template <class T>
 class Fields;
 
-class StarManager : public Component {
+class StarManager : public Component, public FinishScore {
  public:
   static constexpr int MaxStars = 3;
 
@@ -26,8 +27,8 @@ class StarManager : public Component {
 
   // Takes the star shares from the remote game settings (at scene start).
   void Init();
-  void SetFinishBallsCount(int count) { _finishBallsCount = count; }
-  void SetBalls(int ballsCount);
+  void SetFinishBallsCount(int count) override { _finishBallsCount = count; }
+  void SetBalls(int ballsCount) override;
   // Raises the rating to `stars` (at most 3), one star at a time; a higher rating stays.
   void RaiseTo(int stars);
 

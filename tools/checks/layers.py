@@ -262,6 +262,24 @@ def print_graph(tree):
         print("on a cycle: " + ", ".join("%s -> %s" % e for e in sorted(looped)))
     else:
         print("no cycles")
+    # What is left once the listed includes are gone: the graph the check holds.
+    to_cut = read_to_cut(TO_CUT)
+    listed = {}
+    kept = set()
+    for rel, _, src, dst in game_edges(tree):
+        if GAME_ROOT in (src, dst):
+            continue
+        if (rel, dst) in to_cut:
+            listed.setdefault(src, {}).setdefault(dst, 0)
+            listed[src][dst] += 1
+        else:
+            kept.add((src, dst))
+    for src in sorted(listed):
+        outs = ", ".join("%s %d" % (dst, n) for dst, n in sorted(listed[src].items()))
+        print("still to cut: %-10s -> %s" % (src, outs))
+    left = cycles(kept)
+    print("without them: " + ("on a cycle: " + ", ".join("%s -> %s" % e for e in sorted(left)) if left
+                              else "no cycles, and core includes no other folder"))
 
 
 if __name__ == "__main__":
