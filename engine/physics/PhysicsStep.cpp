@@ -17,6 +17,10 @@ namespace {
 using StepClock = std::chrono::steady_clock;
 
 constexpr float kTwoPi = 2.0f * kPi;
+// The most of a MovePosition / MoveRotation made with velocity in one step: Box2D's own limits
+// (b2_maxTranslation, b2_maxRotation) with room to spare.
+constexpr float kMaxMoveInStep = 0.75f * b2_maxTranslation;
+constexpr float kMaxTurnInStep = 0.75f * b2_maxRotation;
 
 double SecondsBetween(StepClock::time_point a, StepClock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
@@ -202,9 +206,24 @@ void WorldImpl::ApplyMoves(float dt) {
     r->savedAngular = b->GetAngularVelocity();
     r->moveVelocity = r->savedVelocity;
     r->moveAngular = r->savedAngular;
-    if (r->hasMoveTarget) r->moveVelocity = (r->moveTarget - FromB2(b->GetPosition())) / dt;
-    if (r->hasRotationTarget)
-      r->moveAngular = (Unwrap(r->rotationTarget, b->GetAngle()) - b->GetAngle()) / dt;
+    // Box2D slows a body that would go further in one step than it allows (2 units, a quarter
+    // turn), so such a move would end short and the cut would look like a push from the step.
+    // The part of a move beyond what one step may carry is made at once; the rest, with a margin
+    // for what gravity and contacts add, is made with the velocity, pushing what is in the way.
+    Vec2 delta(0.0f);
+    float turn = 0.0f;
+    if (r->hasMoveTarget) delta = r->moveTarget - FromB2(b->GetPosition());
+    if (r->hasRotationTarget) turn = Unwrap(r->rotationTarget, b->GetAngle()) - b->GetAngle();
+    const float length = glm::length(delta);
+    if (length > kMaxMoveInStep || std::fabs(turn) > kMaxTurnInStep) {
+      const Vec2 stepped = length > kMaxMoveInStep ? delta * (kMaxMoveInStep / length) : delta;
+      const float turned = std::clamp(turn, -kMaxTurnInStep, kMaxTurnInStep);
+      b->SetTransform(b->GetPosition() + ToB2(delta - stepped), b->GetAngle() + (turn - turned));
+      delta = stepped;
+      turn = turned;
+    }
+    if (r->hasMoveTarget) r->moveVelocity = delta / dt;
+    if (r->hasRotationTarget) r->moveAngular = turn / dt;
     b->SetLinearVelocity(ToB2(r->moveVelocity));
     b->SetAngularVelocity(r->moveAngular);
     b->SetAwake(true);
@@ -350,8 +369,13 @@ void WorldImpl::RestoreMoves() {
     r->moved = false;
     // The body's own velocity carries on, with whatever the step added to it (gravity, contacts).
     b2Body* b = r->body;
-    const Vec2 v = r->savedVelocity + (FromB2(b->GetLinearVelocity()) - r->moveVelocity);
-    const float w = r->savedAngular + (b->GetAngularVelocity() - r->moveAngular);
+    Vec2 v = r->savedVelocity + (FromB2(b->GetLinearVelocity()) - r->moveVelocity);
+    float w = r->savedAngular + (b->GetAngularVelocity() - r->moveAngular);
+    if (b->GetType() == b2_kinematicBody) {
+      // Nothing in a step changes a kinematic body's velocity: it keeps exactly its own.
+      v = r->savedVelocity;
+      w = r->savedAngular;
+    }
     SetVelocityAfterStep(b, ToB2(v));
     const bool wasAwake = b->IsAwake();
     b->SetAngularVelocity(w);

@@ -158,6 +158,51 @@ TEST_F(BodyTest, KinematicMovePositionPushesWhatIsInTheWayAndStopsAtTheTarget) {
   EXPECT_NEAR(body->Rotation(), 45.0f, 1e-3f);
 }
 
+TEST_F(BodyTest, LongMovesInOneStepArriveAndLeaveNoVelocity) {
+  // Box2D carries a body at most 2 units and a quarter turn in one step; a longer move must still
+  // arrive, and what the body moves with afterwards is only what the game gave it.
+  Physics2D::SetGravity(Vec2(0));
+  struct Case {
+    const char* what;
+    BodyType2D type;
+    Vec2 ownVelocity, target;
+    float turn;
+  };
+  const Case cases[] = {
+      {"kinematic, 4 units left", BodyType2D::Kinematic, Vec2(0), Vec2(-4, 0), 0.0f},
+      {"kinematic, far and turned", BodyType2D::Kinematic, Vec2(0), Vec2(30, -50), 170.0f},
+      {"kinematic with its own velocity", BodyType2D::Kinematic, Vec2(1, 0), Vec2(0, 9), -120.0f},
+      {"dynamic, 6 units", BodyType2D::Dynamic, Vec2(0), Vec2(6, 0), 0.0f},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    SceneObject* o = Make("Mover" + std::to_string(n), Vec2(0, 100.0f * static_cast<float>(n)));
+    auto* body = o->AddComponent<Body2D>();
+    body->SetBodyType(c.type);
+    o->AddComponent<BoxCollider2D>()->SetSize(Vec2(1, 1));
+    Steps(1);
+    body->SetVelocity(c.ownVelocity);
+    const Vec2 start = body->Position(), target = start + c.target;
+    body->MovePosition(target);
+    if (c.turn != 0.0f) body->MoveRotation(c.turn);
+    Physics2D::Simulate(0.02f);
+    EXPECT_NEAR(body->Position().x, target.x, 1e-3f);
+    EXPECT_NEAR(body->Position().y, target.y, 1e-3f);
+    EXPECT_NEAR(Pos(o).x, target.x, 1e-3f) << "the transform follows";
+    if (c.turn != 0.0f) {
+      EXPECT_NEAR(body->Rotation(), c.turn, 1e-2f);
+    }
+    EXPECT_NEAR(body->Velocity().x, c.ownVelocity.x, 1e-4f);
+    EXPECT_NEAR(body->Velocity().y, c.ownVelocity.y, 1e-4f);
+    EXPECT_NEAR(body->AngularVelocity(), 0.0f, 1e-3f);
+    Steps(25);  // one simulated second: only its own velocity carries it
+    EXPECT_NEAR(body->Position().x, target.x + c.ownVelocity.x, 0.01f);
+    EXPECT_NEAR(body->Position().y, target.y + c.ownVelocity.y, 0.01f);
+  }
+}
+
 TEST_F(BodyTest, NonFiniteValuesAreRefusedWhereTheyEnter) {
   Wall("Floor", Vec2(0, 0), Vec2(10, 1));
   SceneObject* a = Ball("A", Vec2(0, 0.75f));
