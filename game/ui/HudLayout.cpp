@@ -81,20 +81,50 @@ int HudLayout::CoveredPoints(const Camera& camera, const UiRect& screen) {
   const float viewW = std::abs(v1.x - v0.x), viewH = std::abs(v1.y - v0.y);
   const Vec2 viewLo(std::min(v0.x, v1.x), std::min(v0.y, v1.y)),
       viewHi(std::max(v0.x, v1.x), std::max(v0.y, v1.y));
+  // What can cover the rectangle is found in one query first: every collider a probe could touch
+  // overlaps the rectangle grown by the probe's reach. Mostly nothing does (the slot a layout takes
+  // is a free one); otherwise only the probes within reach of such a collider are made.
+  const auto counts = [&](const Collider2D& c, Vec2& mn, Vec2& mx) {
+    // Falling things (balls) are everywhere for a moment; the path is what stays put.
+    if (const Body2D* body = c.AttachedBody(); body && body->IsDynamic()) return false;
+    c.GetBounds(mn, mx);
+    // What lies beyond the screen's edge (side walls just outside the view) is not covered.
+    if (mx.x < viewLo.x || mn.x > viewHi.x || mx.y < viewLo.y || mn.y > viewHi.y) return false;
+    return !(c.IsTrigger() && mx.x - mn.x > viewW * kAreaShare && mx.y - mn.y > viewH * kAreaShare);
+  };
+  constexpr std::size_t kNear = 64;
+  std::array<Collider2D*, kNear> near{};
+  std::array<Vec2, kNear> nearLo{}, nearHi{};
+  const Vec2 reach(kProbeRadius + 0.01f);
+  const std::array<Vec2, 4> box{lo - reach, Vec2(hi.x + reach.x, lo.y - reach.y), hi + reach,
+                                Vec2(lo.x - reach.x, hi.y + reach.y)};
+  const int found = Physics2D::OverlapPolygon(box, near, Physics2D::kAllLayers, true);
+  // A full list may have left one out: then every probe is made.
+  const bool all = found == static_cast<int>(kNear);
+  std::size_t candidates = 0;
+  for (int i = 0; i < found && !all; ++i) {
+    Vec2 mn, mx;
+    if (!counts(*near[static_cast<std::size_t>(i)], mn, mx)) continue;
+    nearLo[candidates] = mn - reach;
+    nearHi[candidates] = mx + reach;
+    ++candidates;
+  }
+  if (!all && candidates == 0) return 0;
+  const auto inReach = [&](float x, float y) {
+    if (all) return true;
+    for (std::size_t i = 0; i < candidates; ++i)
+      if (x >= nearLo[i].x && x <= nearHi[i].x && y >= nearLo[i].y && y <= nearHi[i].y) return true;
+    return false;
+  };
   std::array<Collider2D*, 16> hits{};
   int covered = 0;
   for (float y = lo.y + kProbeStep * 0.5f; y < hi.y; y += kProbeStep)
     for (float x = lo.x + kProbeStep * 0.5f; x < hi.x; x += kProbeStep) {
+      if (!inReach(x, y)) continue;
       const int n = Physics2D::OverlapCircle(Vec2(x, y), kProbeRadius, hits, Physics2D::kAllLayers, true);
       for (int i = 0; i < n; ++i) {
-        const Collider2D* c = hits[static_cast<std::size_t>(i)];
-        // Falling things (balls) are everywhere for a moment; the path is what stays put.
-        if (const Body2D* body = c->AttachedBody(); body && body->IsDynamic()) continue;
         Vec2 mn, mx;
-        c->GetBounds(mn, mx);
-        // What lies beyond the screen's edge (side walls just outside the view) is not covered.
-        if (mx.x < viewLo.x || mn.x > viewHi.x || mx.y < viewLo.y || mn.y > viewHi.y) continue;
-        if (c->IsTrigger() && mx.x - mn.x > viewW * kAreaShare && mx.y - mn.y > viewH * kAreaShare) continue;
+        if (!counts(*hits[static_cast<std::size_t>(i)], mn, mx)) continue;
         ++covered;
         break;
       }
