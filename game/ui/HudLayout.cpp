@@ -27,6 +27,9 @@ constexpr float kAreaShare = 0.6f;
 // most); an overlap with an element placed before weighs more than any amount of level.
 constexpr int kExactWeight = 1 << 12;
 constexpr int kOverlapPenalty = 1 << 26;
+// The camera is at rest when it moves less than this from one frame to the next (world units; a
+// tenth of a pixel on a phone).
+constexpr float kCameraStill = 0.002f;
 
 bool Overlaps(const UiRect& a, const UiRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -206,15 +209,17 @@ void HudLayout::ApplyPlanned() {
 }
 
 void HudLayout::LateUpdate() {
-  // The camera glides between chunks: the layout follows once it has come to rest.
+  // The camera glides between chunks: the layout follows once it has come to rest. Its glide ends
+  // in a slow creep, so it is at rest only when it has stopped from one frame to the next (a
+  // creep of a few hundredths per frame is still the glide, not a new view each time).
   if (const Camera* cam = Camera::Main()) {
     const Vec3 at = cam->GetTransform().Position();
-    const bool changed = !_haveCamera || glm::length(at - _cameraAt) > 0.05f ||
-                         std::abs(cam->orthographicSize - _cameraSize) > 0.01f;
+    const bool changed = !_haveCamera || glm::length(at - _cameraAt) > kCameraStill ||
+                         std::abs(cam->orthographicSize - _cameraSize) > kCameraStill;
+    _cameraAt = at;
+    _cameraSize = cam->orthographicSize;
+    _haveCamera = true;
     if (changed) {
-      _cameraAt = at;
-      _cameraSize = cam->orthographicSize;
-      _haveCamera = true;
       _moving = true;
       _stillFrames = 0;
     } else if (_moving && ++_stillFrames >= 2) {
