@@ -12,6 +12,11 @@
 //   spawn_allocs   the most heap allocations in one frame that made balls
 //   still_awake    share of the samples of active balls (one per ball and frame) that are awake
 //                  but nearly still (slower than 0.05 units/s and 5 degrees/s)
+//   resting_awake  share of the samples of active balls that are awake in a heap at rest: the
+//                  ball and every body it reaches through solid contacts (walls end the walk, as
+//                  they end Box2D's islands) nearly still, the balls for 40 frames (0.67 s; Box2D
+//                  lets a still island sleep after 0.5 s). Awake but still in a heap that moves
+//                  somewhere (balls landing on it) is right; awake in a heap at rest is not.
 //   peak_balls     the most small balls alive at once; worst_step_ms the costliest fixed step
 //
 // After the cases the program prints the figures against their goals, and times
@@ -20,16 +25,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "apps/cupfall/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/Collider2D.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/SmallBall.h"
 #include "game/core/GameManager.h"
@@ -47,6 +55,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmupFrames = 60;  // the first second of play: the level is built, buffers grow
 constexpr float kStillSpeed = 0.05f, kStillSpin = 5.0f;
+constexpr int kRestFrames = 40;
 
 struct LevelFigures {
   int level = 0;
@@ -54,35 +63,81 @@ struct LevelFigures {
   double allocsPerFrame = 0.0;
   long long spawnAllocs = 0;
   double stillAwake = 0.0;
+  double restingAwake = 0.0;
 };
 std::vector<LevelFigures> g_levels;
 
-// Watches every frame of a run: allocations, balls made, balls awake but still.
+bool Still(const Body2D& body) {
+  return glm::length(body.Velocity()) < kStillSpeed && std::fabs(body.AngularVelocity()) < kStillSpin;
+}
+
+// Watches every frame of a run: allocations, balls made, balls awake but still. What it keeps for
+// itself is not counted.
 struct FrameWatch {
   long long lastAllocs = 0, steadyAllocs = 0, spawnAllocs = 0;
   int frames = 0, steadyFrames = 0, lastBalls = 0;
-  long long ballSamples = 0, stillAwake = 0;
+  long long ballSamples = 0, stillAwake = 0, restingAwake = 0;
+  std::unordered_map<const Body2D*, int> stillFrames;  // balls: frames in a row nearly still
+  std::unordered_map<const Body2D*, int> heap;         // ball -> its heap's number this frame
+  std::vector<const Body2D*> stack, members;
+
+  // Walks the heap of `start` through solid contacts; true when all of it is at rest.
+  bool HeapAtRest(const Body2D* start, int number) {
+    bool rest = true;
+    members.clear();
+    stack.assign(1, start);
+    heap[start] = number;
+    std::array<Collider2D*, 32> touching{};
+    while (!stack.empty()) {
+      const Body2D* b = stack.back();
+      stack.pop_back();
+      members.push_back(b);
+      const auto it = stillFrames.find(b);
+      if (it == stillFrames.end() ? !Still(*b) : it->second < kRestFrames) rest = false;
+      const int n = b->GetContacts(touching);
+      for (int i = 0; i < n; ++i) {
+        const Collider2D* c = touching[static_cast<std::size_t>(i)];
+        const Body2D* other = c->AttachedBody();
+        if (c->IsTrigger() || !other || other->IsStatic() || heap.count(other)) continue;
+        heap[other] = number;
+        stack.push_back(other);
+      }
+    }
+    return rest;
+  }
 
   void AfterFrame() {
     const long long now = g_allocations.load();
     const long long inFrame = now - lastAllocs;
-    lastAllocs = now;
+    g_counting = false;
     ++frames;
     int balls = 0;
     if (GameManager* gm = GameManager::Instance())
       if (BallsManager* m = gm->GetBallsManager()) {
         balls = m->GetActiveBallsAmount() + m->GetInactiveBallsAmount();
+        heap.clear();
+        std::unordered_map<const Body2D*, int> still;
         for (const SmallBall* b : m->GetActiveBalls()) {
           const Body2D* body = b->GetBody();
           if (!body || !body->IsDynamic()) continue;
+          const auto it = stillFrames.find(body);
+          still[body] = Still(*body) ? (it == stillFrames.end() ? 0 : it->second) + 1 : 0;
+        }
+        stillFrames.swap(still);
+        int heaps = 0;
+        for (const auto& [body, n] : stillFrames) {
           ++ballSamples;
-          if (body->IsAwake() && glm::length(body->Velocity()) < kStillSpeed &&
-              std::fabs(body->AngularVelocity()) < kStillSpin)
-            ++stillAwake;
+          if (body->IsAwake() && n > 0) ++stillAwake;
+          if (heap.count(body) || !body->IsAwake()) continue;
+          if (!HeapAtRest(body, ++heaps)) continue;
+          for (const Body2D* member : members)
+            if (stillFrames.count(member) && member->IsAwake()) ++restingAwake;
         }
       }
     const bool spawned = balls > lastBalls;
     lastBalls = balls;
+    g_counting = true;
+    lastAllocs = g_allocations.load();
     if (frames <= kWarmupFrames) return;
     if (spawned) {
       spawnAllocs = std::max(spawnAllocs, inFrame);
@@ -116,6 +171,7 @@ void BM_Level(benchmark::State& state) {
         watch.steadyFrames ? static_cast<double>(watch.steadyAllocs) / watch.steadyFrames : 0.0;
     f.spawnAllocs = watch.spawnAllocs;
     f.stillAwake = watch.ballSamples ? static_cast<double>(watch.stillAwake) / watch.ballSamples : 0.0;
+    f.restingAwake = watch.ballSamples ? static_cast<double>(watch.restingAwake) / watch.ballSamples : 0.0;
   }
   const RunResult& r = f.run;
   state.counters["realtime_x"] = r.wallSeconds > 0 ? r.simSeconds / r.wallSeconds : 0.0;
@@ -124,6 +180,7 @@ void BM_Level(benchmark::State& state) {
   state.counters["allocs_frame"] = f.allocsPerFrame;
   state.counters["spawn_allocs"] = static_cast<double>(f.spawnAllocs);
   state.counters["still_awake"] = f.stillAwake;
+  state.counters["resting_awake"] = f.restingAwake;
   state.counters["peak_balls"] = r.peakBalls;
   state.counters["worst_step_ms"] = r.worstStepMs;
   if (r.result != "win") state.SkipWithError(("the solution did not win: " + r.result).c_str());
@@ -160,7 +217,8 @@ void PrintFigures(bool timeJobs) {
   if (g_levels.empty()) return;
   std::sort(g_levels.begin(), g_levels.end(),
             [](const LevelFigures& a, const LevelFigures& b) { return a.level < b.level; });
-  double sim = 0, wall = 0, physics = 0, box2d = 0, slowest = 0, worstStep = 0, allocs = 0, still = 0;
+  double sim = 0, wall = 0, physics = 0, box2d = 0, slowest = 0, worstStep = 0, allocs = 0, still = 0,
+         resting = 0;
   double minX = 1e9, maxX = 0;
   long long spawn = 0;
   int peak = 0;
@@ -173,6 +231,7 @@ void PrintFigures(bool timeJobs) {
     worstStep = std::max(worstStep, f.run.worstStepMs);
     allocs = std::max(allocs, f.allocsPerFrame);
     still += f.stillAwake / static_cast<double>(g_levels.size());
+    resting = std::max(resting, f.restingAwake);
     spawn = std::max(spawn, f.spawnAllocs);
     peak = std::max(peak, f.run.peakBalls);
     const double x = f.run.simSeconds / f.run.wallSeconds;
@@ -196,7 +255,10 @@ void PrintFigures(bool timeJobs) {
   std::snprintf(buf, sizeof buf, "%lld", spawn);
   row("heap allocations in the costliest frame that makes balls", buf, "no JSON copies", true);
   std::snprintf(buf, sizeof buf, "%.1f %% (mean of the levels)", 100.0 * still);
-  row("active ball samples awake but nearly still", buf, "resting balls sleep", still < 0.02);
+  row("active ball samples awake but nearly still", buf, "(balls landing keep a heap awake)", true);
+  std::snprintf(buf, sizeof buf, "%.2f %% (most of any level)", 100.0 * resting);
+  row("active ball samples awake in a heap at rest for 0.67 s", buf, "resting balls sleep: 0",
+      resting == 0.0);
   std::snprintf(buf, sizeof buf, "%d; worst fixed step %.2f ms", peak, worstStep);
   row("small balls alive at once, most of any level", buf, "< 600", peak < 600);
   if (timeJobs) {

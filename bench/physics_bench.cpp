@@ -21,18 +21,16 @@
 //
 // The raw benchmark includes Box2D itself: it is the yardstick the engine layer is measured by.
 //
-// Measured on the shared 15-core build machine (load 10-20, so every figure is high), release:
-//   per step, settled awake pile     250       1000      4000
-//   BM_Box2DRaw                      0.372 ms  1.93 ms   11.5 ms
-//   BM_EngineStep                    0.378     2.02      12.3     (1.02 / 1.05 / 1.07, 0 allocs)
-//   BM_EngineStepWithStays           0.501     2.42      13.2
-//   BM_EngineStepGuarded             0.348     1.80      8.41
-//   BM_FixedStep (falling, Guarded)  0.66 ms   3.72 ms   24.4 ms  (2000: 9.8 ms), none lost
-//   BM_Burst: 41.5 ms for the burst and its first second (50 fixed steps)
-// Soak, 1000 falling balls, per fixed step (lost / inside a wall):
-//   Guarded, 100 seeds: 4.3 ms (0 / 0); thrown at 10-40 units/s, 100 seeds: 8.6 ms (0 / 0)
-//   Never, 30 seeds: 3.7 ms (0 / 0); thrown: 7.1 ms (18 / 0)
-//   Adaptive, 30 seeds: 7.4 ms (0 / 0); plain Box2D: 14-15 ms (0 / 0), sweeps off 3.3-3.7 ms
+// The program ends with its figures against their goals; the engine / raw ratios come from
+// BM_EngineVsRaw, which steps both worlds in blocks of 5 steps taken in turn in one process, so a
+// machine whose speed drifts moves both alike. Figures measured at different times, or by
+// separate runs of BM_Box2DRaw and BM_EngineStep, are not comparable on a shared machine.
+//
+// Measured Dec 25 on the shared 15-core machine under a load of about 165 (release, Box2D built
+// from source): engine / raw 1.045 at 250 balls, 1.117 at 1000; 0 heap allocations per engine
+// step. The settled crowd of 200 game balls (about 15 rows deep) is still awake 12 s after
+// pouring: Box2D lets an island sleep only in a step whose position solver converged, and with
+// the shipped 3 position iterations a heap this deep never converges (with 6 it sleeps).
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
