@@ -11,6 +11,7 @@
 // poses were written back to their transforms.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/math/Math.h"
 
@@ -20,6 +21,20 @@ class Body2D;
 class Collider2D;
 class PhysicsWorld;
 class SceneObject;
+
+// One shape of the world as a debug view draws it, in world units: a circle (v[0] its centre), a
+// convex polygon (`count` corners) or an edge chain's segment (v[0], v[1]; `radius` its thickness).
+struct DebugShape2D {
+  enum class Kind : std::uint8_t { Circle, Polygon, Segment };
+  enum class State : std::uint8_t { Static, Kinematic, Awake, Asleep };
+  static constexpr int kMaxVertices = 8;
+  Kind kind = Kind::Circle;
+  State state = State::Static;
+  bool trigger = false;
+  int count = 0;
+  float radius = 0.0f;
+  Vec2 v[kMaxVertices];
+};
 
 // Only script-driven stepping exists: nothing steps the world but Physics2D::Simulate.
 enum class SimulationMode { Script = 0 };
@@ -142,6 +157,10 @@ class Physics2D {
                             std::uint32_t layerMask = kAllLayers);
   static int OverlapPolygon(std::span<const Vec2> points, std::span<Collider2D*> results,
                             std::uint32_t layerMask, bool includeTriggers);
+
+  // Every shape of the active world into `out` (cleared first, its capacity kept); none without a
+  // world. Read as the last step left them: a debug view changes nothing in the world.
+  static void CollectDebugShapes(std::vector<DebugShape2D>& out);
 
   // Loads "Configuration/Physics" again and resets every setting to it (tests, tools).
   static void ReloadSettings();

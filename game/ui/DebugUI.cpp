@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FramePlan.h"
+#include "engine/render/Lines.h"
 #include "engine/render/Sprite.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/Scene.h"
@@ -72,8 +74,8 @@ void AddSmallBalls::OnEnable() {
       Apply(n);
       if (Text* t = ballsCount.Get()) t->SetText(fmt::format("{}", Bound(n, _levelCount)));
     });
-  const int fallback = s ? static_cast<int>(s->Value()) : BigBall::SmallBallsCapacity;
-  Apply(ReadSwitch(BallsCountDebug, fallback));
+  // Without a stored count the level's own stays: the slider's resting value is no choice.
+  Apply(ReadSwitch(BallsCountDebug, BigBall::SmallBallsCapacity));
 }
 
 void AddSmallBalls::Apply(int n) {
@@ -109,6 +111,67 @@ void ChromaKey::Toggle() {
 
 void ChromaKey::OnDisable() {
   if (Camera* c = camera.Get(); c && _remembered) c->backgroundColor = _baseColor;
+}
+
+void PhysicsDebugDraw::Describe(Fields<PhysicsDebugDraw>& f) {
+  f.Inherit<Renderer>().Field("lineWidth", &PhysicsDebugDraw::lineWidth);
+}
+
+void PhysicsDebugDraw::Awake() {
+  _on = IsDevelopmentBuild() && ReadSwitch(PhysicsDebugDrawKey) == 1;
+}
+
+void PhysicsDebugDraw::Toggle() {
+  _on = !_on;
+  WriteSwitch(PhysicsDebugDrawKey, _on ? 1 : 0);
+}
+
+void PhysicsDebugDraw::AddOutline(DynamicBatch& batch, const CameraView& view, const Color& color, float width,
+                                  bool loop) {
+  _widths.assign(_points.size(), width);
+  _colors.assign(_points.size(), color);
+  BuildRibbon(batch, view, _points.data(), _widths.data(), _colors.data(), _points.size(), loop);
+}
+
+void PhysicsDebugDraw::Collect(FrameBuilder& builder) {
+  if (!_on || !IsDevelopmentBuild()) return;
+  Physics2D::CollectDebugShapes(_shapes);
+  if (_shapes.empty()) return;
+  const float z = GetTransform().Position().z;
+  DynamicBatch& batch = builder.Dynamic(MaterialFor(0), nullptr, sortingOrder, Vec3(0.0f, 0.0f, z));
+  const CameraView& view = builder.View();
+  constexpr int kCircleSegments = 20;
+  for (const DebugShape2D& s : _shapes) {
+    Color color = s.state == DebugShape2D::State::Static      ? Color(0.35f, 0.95f, 0.45f, 0.9f)
+                  : s.state == DebugShape2D::State::Kinematic ? Color(0.35f, 0.65f, 1.0f, 0.9f)
+                  : s.state == DebugShape2D::State::Awake     ? Color(1.0f, 0.45f, 0.75f, 0.9f)
+                                                              : Color(0.6f, 0.6f, 0.6f, 0.9f);
+    if (s.trigger) color = Color(1.0f, 0.85f, 0.2f, 0.75f);
+    _points.clear();
+    switch (s.kind) {
+      case DebugShape2D::Kind::Circle: {
+        if (!view.SphereVisible(Vec3(s.v[0], z), s.radius)) continue;
+        for (int i = 0; i < kCircleSegments; ++i) {
+          const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(kCircleSegments);
+          _points.emplace_back(s.v[0].x + s.radius * std::cos(a), s.v[0].y + s.radius * std::sin(a), z);
+        }
+        AddOutline(batch, view, color, lineWidth, true);
+        break;
+      }
+      case DebugShape2D::Kind::Polygon:
+        for (int i = 0; i < s.count; ++i) _points.emplace_back(s.v[i], z);
+        AddOutline(batch, view, color, lineWidth, true);
+        break;
+      case DebugShape2D::Kind::Segment: {
+        _points.emplace_back(s.v[0], z);
+        _points.emplace_back(s.v[1], z);
+        // The band a segment's thickness sweeps, faint, under its centre line.
+        if (s.radius > lineWidth) AddOutline(batch, view, Color(color.r, color.g, color.b, 0.25f), 2.0f * s.radius, false);
+        AddOutline(batch, view, color, lineWidth, false);
+        break;
+      }
+    }
+  }
 }
 
 void ChangerBallOnSmile::Describe(Fields<ChangerBallOnSmile>& f) {
@@ -206,6 +269,7 @@ void DebugUI::Describe(Fields<DebugUI>& f) {
       .Field("btnChangeSmallBallsOnSmile", &DebugUI::btnChangeSmallBallsOnSmile)
       .Field("btnSetLevel", &DebugUI::btnSetLevel)
       .Field("btnUnlockAllBalls", &DebugUI::btnUnlockAllBalls)
+      .Field("btnPhysicsDebug", &DebugUI::btnPhysicsDebug)
       .Field("inputLevelNumber", &DebugUI::inputLevelNumber)
       .Field("labelActiveBalls", &DebugUI::labelActiveBalls)
       .Field("btnRestart", &DebugUI::btnRestart)
@@ -244,6 +308,10 @@ void DebugUI::Init(SessionData&) {
   });
   wire(btnSetLevel, [this] { OnSetLevelClick(); });
   wire(btnUnlockAllBalls, [this] { OnUnlockAllClick(); });
+  wire(btnPhysicsDebug, [this] {
+    if (Scene* scene = GetObject()->GetScene())
+      if (PhysicsDebugDraw* d = scene->FindComponentOfType<PhysicsDebugDraw>()) d->Toggle();
+  });
   if (DebugPanel* p = debugPanel.Get()) p->Init();
   if (SceneObject* hand = drawHand.Get()) hand->SetActive(ReadSwitch("ShowHandDebug") == 1);
   if (ChangerSmallBallsOnSmile* c = changerSmallBallsOnSmile.Get()) c->Init();

@@ -5,11 +5,15 @@
 // directly:
 //   "ShowHandDebug" (1 shows the drawing hand), "SetSmileDebug" (a face on the lasso chunk's first
 //   big ball), "SetSmile2PartDebug" (face balls), "ChromaKeyDebug" (flat black background),
-//   "BallsCountDebug" (small balls per big ball; bounded to ten times the level's own count).
+//   "BallsCountDebug" (small balls per big ball; bounded to ten times the level's own count),
+//   "PhysicsDebugDraw" (the outlines of every physics shape over the level).
 #include <string>
+#include <vector>
 
 #include "engine/events/Event.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -20,6 +24,8 @@ namespace cf {
 template <class T>
 class Fields;
 class BackgroundClickHandler;
+struct CameraView;
+struct DynamicBatch;
 class Button;
 class Camera;
 class InputField;
@@ -78,6 +84,32 @@ class ChromaKey : public Component {
   bool _remembered = false;
 };
 
+// Draws the outline of every physics shape over the level while its switch is on: static shapes
+// green, moved ones blue, awake balls pink, sleeping ones grey, triggers yellow. A development
+// build's tool: in a release build it draws nothing.
+class PhysicsDebugDraw : public Renderer {
+ public:
+  static constexpr const char* PhysicsDebugDrawKey = "PhysicsDebugDraw";
+  float lineWidth = 0.08f;  // world units
+  static void Describe(Fields<PhysicsDebugDraw>& f);
+  void Awake() override;
+  void Toggle();
+  void SetOn(bool on) { _on = on; }
+  bool IsOn() const { return _on; }
+  void Collect(FrameBuilder& builder) override;
+
+ protected:
+  const char* DefaultShader() const override { return "Sprite"; }
+
+ private:
+  void AddOutline(DynamicBatch& batch, const CameraView& view, const Color& color, float width, bool loop);
+  bool _on = false;
+  std::vector<DebugShape2D> _shapes;
+  std::vector<Vec3> _points;
+  std::vector<float> _widths;
+  std::vector<Color> _colors;
+};
+
 class ChangerBallOnSmile : public Component {
  public:
   static constexpr const char* SetSmileDebug = "SetSmileDebug";
@@ -126,7 +158,7 @@ class DebugUI : public Component {
  public:
   Ref<DebugPanel> debugPanel;
   Ref<Button> btnDebugPanel, btnPrevLevel, btnNextLevel, btnToggleUI, btnChromaKey, btnShowHand,
-      btnSetSmileLasso, btnChangeSmallBallsOnSmile, btnSetLevel, btnUnlockAllBalls;
+      btnSetSmileLasso, btnChangeSmallBallsOnSmile, btnSetLevel, btnUnlockAllBalls, btnPhysicsDebug;
   Ref<InputField> inputLevelNumber;
   Ref<Text> labelActiveBalls;
   Ref<SceneObject> btnRestart, linesCounter, levelHolder, drawHand;
@@ -150,7 +182,7 @@ class DebugUI : public Component {
 
  private:
   bool _uiTurnedOff = false;
-  Subscription _subs[10];
+  Subscription _subs[11];
 };
 
 }  // namespace cf

@@ -45,6 +45,7 @@ void RegisterGameUiTypes() {
   RegisterComponent<DebugPanel>("DebugPanel");
   RegisterComponent<AddSmallBalls>("AddSmallBalls");
   RegisterComponent<ChromaKey>("ChromaKey");
+  RegisterComponent<PhysicsDebugDraw>("PhysicsDebugDraw");
   RegisterComponent<ChangerBallOnSmile>("ChangerBallOnSmile");
   RegisterComponent<ChangerSmallBallsOnSmile>("ChangerSmallBallsOnSmile");
   RegisterComponent<CheckCupForSmile>("CheckCupForSmile");

@@ -1,5 +1,7 @@
 // Ray casts and overlaps into caller-owned buffers, with layer masks and triggers.
 #include <array>
+#include <cmath>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -75,6 +77,52 @@ TEST_F(QueriesTest, OverlapsFillTheBufferOnceEachAndSeeShapeChangesAtOnce) {
   // Its convex hull would also take in W1 and W2; the L itself reaches W3 only.
   ASSERT_EQ(Physics2D::OverlapCollider(*poly, inside), 1);
   EXPECT_EQ(inside[0]->GetObject()->Name(), "W3");
+}
+
+TEST_F(QueriesTest, DebugShapesAreTheWorldsShapesInWorldUnitsWithTheirBodyState) {
+  SceneObject* wall = Wall("Wall", Vec2(4, 0), Vec2(2, 1), 90.0f);
+  Trigger("Zone", Vec2(-4, 0), Vec2(1, 1));
+  SceneObject* ball = Ball("Ball", Vec2(0, 5), 0.5f);
+  auto* edge = Make("Edge", Vec2(0, -3))->AddComponent<EdgeCollider2D>();
+  const Vec2 line[] = {{-1, 0}, {1, 0}, {2, 1}};
+  edge->SetPoints(line);
+  edge->SetEdgeRadius(0.2f);
+  Steps(1);
+  std::vector<DebugShape2D> shapes(3);  // stale entries are cleared
+  Physics2D::CollectDebugShapes(shapes);
+  int circles = 0, polygons = 0, segments = 0, triggers = 0;
+  for (const DebugShape2D& s : shapes) {
+    triggers += s.trigger ? 1 : 0;
+    if (s.kind == DebugShape2D::Kind::Circle) {
+      ++circles;
+      EXPECT_EQ(s.state, DebugShape2D::State::Awake);
+      EXPECT_NEAR(s.radius, 0.5f, 1e-4f);
+      EXPECT_NEAR(s.v[0].x, ball->GetTransform().Position().x, 1e-4f);
+      EXPECT_NEAR(s.v[0].y, ball->GetTransform().Position().y, 1e-4f);
+    } else if (s.kind == DebugShape2D::Kind::Segment) {
+      ++segments;
+      EXPECT_EQ(s.state, DebugShape2D::State::Static);
+      EXPECT_NEAR(s.radius, 0.2f, 0.02f);
+      EXPECT_NEAR(s.v[0].y, -3.0f, 0.3f);
+    } else if (!s.trigger) {
+      ++polygons;
+      ASSERT_EQ(s.count, 4);
+      // Turned a quarter: 1 wide along x and 2 tall, round x 4.
+      for (int i = 0; i < s.count; ++i) {
+        EXPECT_NEAR(std::abs(s.v[i].x - 4.0f), 0.5f, 0.02f);
+        EXPECT_NEAR(std::abs(s.v[i].y), 1.0f, 0.02f);
+      }
+    }
+  }
+  EXPECT_EQ(circles, 1);
+  EXPECT_EQ(polygons, 1);
+  EXPECT_EQ(segments, 2);
+  EXPECT_EQ(triggers, 1);
+  // A destroyed object's shapes go with it.
+  Destroy(wall);
+  Steps(1);
+  Physics2D::CollectDebugShapes(shapes);
+  EXPECT_EQ(shapes.size(), 4u);
 }
 
 }  // namespace

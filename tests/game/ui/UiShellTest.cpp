@@ -9,6 +9,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FramePlan.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -269,7 +271,9 @@ TEST_F(UiShellTest, TheDebugLevelInputLoadsTheLevelItNames) {
   StartGame();
   DebugUI* debug = Ui()->debugUI.Get();
   ASSERT_NE(debug, nullptr);
+  const int burst = BigBall::SmallBallsCapacity;
   debug->OnDebugPanelClick();
+  EXPECT_EQ(BigBall::SmallBallsCapacity, burst) << "opening the panel chose no ball count";
   EXPECT_EQ(debug->inputLevelNumber->GetText(), "1");
   debug->inputLevelNumber->SetText("abc");
   debug->OnSetLevelClick();
@@ -277,6 +281,35 @@ TEST_F(UiShellTest, TheDebugLevelInputLoadsTheLevelItNames) {
   debug->inputLevelNumber->SetText("12");
   debug->OnSetLevelClick();
   EXPECT_EQ(GameData::Inst().GetCurrentLevelIndex(), 11);
+}
+
+TEST_F(UiShellTest, ThePhysicsDebugButtonTogglesTheShapeOutlinesAndStoresTheSwitch) {
+  if (!IsDevelopmentBuild()) GTEST_SKIP() << "a release build has no debug overlay";
+  StartGame();
+  DebugUI* debug = Ui()->debugUI.Get();
+  ASSERT_NE(debug, nullptr);
+  auto* draw = rt.scene().FindComponentOfType<PhysicsDebugDraw>();
+  ASSERT_NE(draw, nullptr);
+  Camera* camera = Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  const auto drawCalls = [&] {
+    FramePlan plan;
+    FrameBuilder builder;
+    builder.Begin(CameraView::FromCamera(*camera), plan);
+    draw->Collect(builder);
+    builder.End();
+    return plan.DrawCalls();
+  };
+  EXPECT_FALSE(draw->IsOn());
+  EXPECT_EQ(drawCalls(), 0);
+  ASSERT_TRUE(debug->btnPhysicsDebug);
+  debug->btnPhysicsDebug->onClick.Raise();
+  EXPECT_TRUE(draw->IsOn());
+  EXPECT_EQ(SettingsStore::Instance().GetInt(PhysicsDebugDraw::PhysicsDebugDrawKey, 0), 1);
+  EXPECT_GT(drawCalls(), 0) << "the level's walls are outlined";
+  debug->btnPhysicsDebug->onClick.Raise();
+  EXPECT_FALSE(draw->IsOn());
+  EXPECT_EQ(SettingsStore::Instance().GetInt(PhysicsDebugDraw::PhysicsDebugDrawKey, 1), 0);
 }
 
 }  // namespace
