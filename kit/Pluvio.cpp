@@ -1,12 +1,12 @@
 #include "kit/Pluvio.h"
 
-#include <cctype>
 #include <chrono>
 #include <stdexcept>
 
 #include <fmt/core.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Url.h"
 #include "engine/platform/PersistentData.h"
 #include "engine/platform/Resources.h"
 #include "engine/runtime/Runtime.h"
@@ -344,17 +344,7 @@ void Pluvio::OpenCustomUrl(const std::string& url) {
 
 std::string Pluvio::OpenSupportPage(const std::string& extra) {
   std::string url = Config().supportUrl;
-  if (!extra.empty()) {
-    // Percent-encode everything but the unreserved characters, so `extra` stays one query value.
-    std::string encoded;
-    for (unsigned char c : extra) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
-        encoded += static_cast<char>(c);
-      else
-        encoded += fmt::format("%{:02X}", c);
-    }
-    url += (url.find('?') == std::string::npos ? "?extra=" : "&extra=") + encoded;
-  }
+  if (!extra.empty()) url = AppendQueryValue(url, "extra", extra);
   Log::Info("[Pluvio] open support page (not opened by the stand-in): " + url);
   State().openedUrls.push_back(url);
   return url;

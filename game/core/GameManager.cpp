@@ -48,8 +48,8 @@
 #include "game/meta/WinNavigationController.h"
 #include "game/services/AdsService.h"
 #include "game/services/AnalyticsService.h"
-#include "game/services/RateUsPanel.h"
 #include "game/ui/LevelEnd.h"
+#include "game/ui/RateUsPanel.h"
 #include "game/ui/UIManager.h"
 #include "kit/Pluvio.h"
 

@@ -126,8 +126,8 @@ void PhysicsDebugDraw::Toggle() {
   WriteSwitch(PhysicsDebugDrawKey, _on ? 1 : 0);
 }
 
-void PhysicsDebugDraw::AddOutline(DynamicBatch& batch, const CameraView& view, const Color& color, float width,
-                                  bool loop) {
+void PhysicsDebugDraw::AddOutline(DynamicBatch& batch, const CameraView& view, const Color& color,
+                                  float width, bool loop) {
   _widths.assign(_points.size(), width);
   _colors.assign(_points.size(), color);
   BuildRibbon(batch, view, _points.data(), _widths.data(), _colors.data(), _points.size(), loop);
@@ -166,7 +166,8 @@ void PhysicsDebugDraw::Collect(FrameBuilder& builder) {
         _points.emplace_back(s.v[0], z);
         _points.emplace_back(s.v[1], z);
         // The band a segment's thickness sweeps, faint, under its centre line.
-        if (s.radius > lineWidth) AddOutline(batch, view, Color(color.r, color.g, color.b, 0.25f), 2.0f * s.radius, false);
+        if (s.radius > lineWidth)
+          AddOutline(batch, view, Color(color.r, color.g, color.b, 0.25f), 2.0f * s.radius, false);
         AddOutline(batch, view, color, lineWidth, false);
         break;
       }

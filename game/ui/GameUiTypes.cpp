@@ -6,6 +6,7 @@
 #include "game/ui/HudLayout.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/Panels.h"
+#include "game/ui/RateUsPanel.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/StarWidgets.h"
@@ -45,6 +46,9 @@ void RegisterGameUiTypes() {
   RegisterComponent<DebugPanel>("DebugPanel");
   RegisterComponent<AddSmallBalls>("AddSmallBalls");
   RegisterComponent<ChromaKey>("ChromaKey");
+  RegisterComponent<RateUsPanel>("RateUsPanel");
+  RegisterComponent<StarsBar>("StarsBar");
+  RegisterComponent<StarItem>("StarItem");
   RegisterComponent<PhysicsDebugDraw>("PhysicsDebugDraw");
   RegisterComponent<ChangerBallOnSmile>("ChangerBallOnSmile");
   RegisterComponent<ChangerSmallBallsOnSmile>("ChangerSmallBallsOnSmile");

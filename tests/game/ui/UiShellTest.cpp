@@ -25,9 +25,11 @@
 #include "game/ui/HudButtons.h"
 #include "game/ui/LevelEnd.h"
 #include "game/ui/Panels.h"
+#include "game/ui/RateUsPanel.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/Widgets.h"
+#include "kit/Pluvio.h"
 
 namespace cf {
 namespace {
@@ -310,6 +312,67 @@ TEST_F(UiShellTest, ThePhysicsDebugButtonTogglesTheShapeOutlinesAndStoresTheSwit
   debug->btnPhysicsDebug->onClick.Raise();
   EXPECT_FALSE(draw->IsOn());
   EXPECT_EQ(SettingsStore::Instance().GetInt(PhysicsDebugDraw::PhysicsDebugDrawKey, 1), 0);
+}
+
+TEST_F(UiShellTest, TheRateUsPanelWaitsForAStarOpensTheStoreOnlyForFourOrFiveAndIsNotOfferedAgain) {
+  StartGame(3);  // the first level it is offered at
+  RateUsPanel* panel = Ui()->GetRateUsPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(Active(panel)) << "offered at the start of the fourth level";
+  Button* rate = panel->rateButton.Get();
+  ASSERT_TRUE(rate && panel->closeButton && panel->starsBar);
+  EXPECT_FALSE(rate->interactable) << "no star chosen yet";
+  EXPECT_FALSE(Active(panel->closeButton)) << "the close button waits two seconds";
+  Seconds(RateUsPanel::CLOSE_BUTTON_DELAY + 0.2);
+  EXPECT_TRUE(Active(panel->closeButton));
+
+  StarsBar& bar = *panel->starsBar;
+  ASSERT_EQ(bar.stars.size(), 5u);
+  bar.stars[3]->button->onClick.Raise();  // the fourth star
+  EXPECT_EQ(bar.Rating(), 4);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(bar.stars[i]->Active(), i < 4) << "star " << i + 1;
+  EXPECT_TRUE(rate->interactable);
+  bar.OnStarSelect(2);
+  EXPECT_FALSE(panel->CanReview());
+  bar.OnStarSelect(5);
+  EXPECT_TRUE(panel->CanReview());
+
+  const std::size_t opened = Pluvio::OpenedUrls().size();
+  rate->onClick.Raise();
+  ASSERT_EQ(Pluvio::OpenedUrls().size(), opened + 1);
+  EXPECT_EQ(Pluvio::OpenedUrls().back(), panel->GetStoreUrl());
+  EXPECT_TRUE(Pluvio::IsRateAppPopupShown());
+  Seconds(1.0);
+  EXPECT_FALSE(Active(panel));
+
+  // Shown once: the next level start does not offer it again.
+  GameManager::Instance()->Restart(true);
+  rt.Frames(3);
+  EXPECT_FALSE(Active(Ui()->GetRateUsPanel()));
+}
+
+TEST_F(UiShellTest, TheRateUsPanelClosesWithoutTheStoreForThreeStarsOrAnEmptyAddress) {
+  StartGame(0);
+  RateUsPanel* panel = Ui()->GetRateUsPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(Active(panel)) << "not offered before the fourth level";
+  const std::size_t opened = Pluvio::OpenedUrls().size();
+  panel->Show();
+  panel->starsBar->OnStarSelect(3);
+  panel->OnRateButtonClick();
+  EXPECT_EQ(Pluvio::OpenedUrls().size(), opened);
+  EXPECT_TRUE(Pluvio::IsRateAppPopupShown()) << "closing records it as shown";
+
+  panel->Show();
+  panel->starsBar->OnStarSelect(5);
+  const std::string store = panel->storePageUrl;
+  panel->storePageUrl.clear();
+  EXPECT_EQ(panel->GetStoreUrl(), "");
+  panel->OnRateButtonClick();
+  EXPECT_EQ(Pluvio::OpenedUrls().size(), opened) << "an empty address is not opened";
+  panel->storePageUrl = store;
+  panel->applicationId = "com.cupfall game&x=1";
+  EXPECT_EQ(panel->GetStoreUrl(), store + "?id=com.cupfall%20game%26x%3D1");
 }
 
 }  // namespace
