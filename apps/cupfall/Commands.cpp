@@ -26,6 +26,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/ui/LevelEnd.h"
+#include "game/ui/RateUsPanel.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/UIManager.h"
 
@@ -322,10 +323,12 @@ int RenderFrame(const RenderOptions& o) {
       ui->ShowFailPanel();
     } else if (o.panel == "win") {
       ui->ShowWinPanel(0);
+    } else if (o.panel == "rateus" && ui->GetRateUsPanel()) {
+      ui->GetRateUsPanel()->Show();
     } else if (o.panel == "popup" && ui->GetInteractionBlockerPopup()) {
       ui->GetInteractionBlockerPopup()->ShowLoading(10.0f, "messages_popup_label_restoring_purchases");
     } else {
-      std::fprintf(stderr, "render: --panel: expected settings, win, fail or popup, not \"%s\"\n",
+      std::fprintf(stderr, "render: --panel: expected settings, win, fail, rateus or popup, not \"%s\"\n",
                    o.panel.c_str());
       return 2;
     }

@@ -47,7 +47,7 @@ struct RenderOptions {
   double at = 5.0;
   bool fromLaunch = false;  // `at` counts from the launch (the loader scene) instead of the level start
   std::string size = "540x960";
-  std::string panel;  // open this screen before the frame: settings, win, fail or popup
+  std::string panel;  // open this screen before the frame: settings, win, fail, rateus or popup
   std::string out;
 };
 

@@ -22,6 +22,7 @@
 #include "game/GameTypes.h"
 #include "game/core/GameData.h"
 #include "game/services/AnalyticsService.h"
+#include "game/ui/RateUsPanel.h"
 #include "kit/Pluvio.h"
 
 namespace cf::app {
@@ -168,6 +169,9 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
   if (o.strictData && !CheckStartData(error)) return false;
   // Runs without a window are silent: no device is opened at all.
   if (!o.window) AudioDevice::Instance().SetOutputEnabled(false);
+  // Only the windowed game offers the rate-us panel on its own: runs and renders play a level as
+  // its data says, with nothing over it.
+  RateUsPanel::OfferedAtLevelStart() = o.window && !o.offscreen;
   Random::InitState(o.seed);
   SettingsStore::SetInstance(SettingsStore::OpenDefault());
   if (o.level >= 0) {

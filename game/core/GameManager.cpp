@@ -169,7 +169,8 @@ void GameManager::Start() {
 
   // 1-2. Level index, and the rate-us panel once the player has come far enough.
   const int levelIndex = data.GetCurrentLevelIndex();
-  if (levelIndex >= config.showRateUsAtLevelIndex && !Pluvio::IsRateAppPopupShown())
+  if (RateUsPanel::OfferedAtLevelStart() && levelIndex >= config.showRateUsAtLevelIndex &&
+      !Pluvio::IsRateAppPopupShown())
     if (UIManager* ui = uiManager.Get())
       if (RateUsPanel* panel = ui->GetRateUsPanel()) panel->Show();
 

@@ -48,6 +48,11 @@ void StarsBar::OnStarSelect(int starRating) {
   Rated.Raise();
 }
 
+bool& RateUsPanel::OfferedAtLevelStart() {
+  static bool offered = true;
+  return offered;
+}
+
 void RateUsPanel::Describe(Fields<RateUsPanel>& f) {
   f.Field("rateButton", &RateUsPanel::rateButton)
       .Field("closeButton", &RateUsPanel::closeButton)

@@ -58,6 +58,9 @@ class StarsBar : public Component {
 class RateUsPanel : public UIScreen {
  public:
   static constexpr float CLOSE_BUTTON_DELAY = 2.0f;  // seconds
+  // Whether a level start offers the panel (on in the game; hosts that play levels as test data,
+  // headless runs and renders, switch it off so that no panel covers the level).
+  static bool& OfferedAtLevelStart();
   Ref<Button> rateButton, closeButton;
   Ref<StarsBar> starsBar;
   // The store's app page and the query value "id" the page takes (data, not code).
