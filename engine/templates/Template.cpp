@@ -214,8 +214,18 @@ class Builder : public FieldContext {
   }
 
   bool ResolveAll(std::string* out) {
+    const bool late = ResolveFrom(0, _early.empty() ? out : nullptr);
+    if (_early.empty()) return late;
+    if (out) *out = _early;
+    _early.clear();
+    return false;
+  }
+
+  // Binds the references recorded since the first `first` and forgets them.
+  bool ResolveFrom(std::size_t first, std::string* out) {
     bool resolved = true;
-    for (Pending& p : _refs) {
+    for (std::size_t i = first; i < _refs.size(); ++i) {
+      Pending& p = _refs[i];
       if (!IsAlive(p.fromId)) continue;
       SceneObject* target = Find(p.from, *p.scope, p.path);
       if (!target || !p.bind(target)) {
@@ -225,7 +235,7 @@ class Builder : public FieldContext {
         resolved = false;
       }
     }
-    _refs.clear();
+    _refs.erase(_refs.begin() + static_cast<std::ptrdiff_t>(first), _refs.end());
     return resolved;
   }
 
@@ -294,7 +304,13 @@ class Builder : public FieldContext {
   SceneObject* BuildNested(const TemplateNode& n, const Template& file, Transform* parent, Scope* scope) {
     _scopes.emplace_back();
     Scope* inner = &_scopes.back();
+    const std::size_t first = _refs.size();
     SceneObject* obj = Build(n.nested->Roots()[0], *n.nested, parent, inner);
+    // The nested template's own references are bound now, while the fields they point into are
+    // the ones its objects were built with: an override may read a list field again, and the
+    // list then moves in memory.
+    std::string unresolved;
+    if (!ResolveFrom(first, &unresolved) && _early.empty()) _early = unresolved;
     if (!parent || scope->empty()) scope->emplace_back(n.name, obj);
     ApplyProps(n, obj);
     if (!n.overrides.is_null()) ApplyOverrides(n, file, obj, scope);
@@ -380,6 +396,7 @@ class Builder : public FieldContext {
   SceneObject* _curObj = nullptr;
   Scope* _curScope = nullptr;
   std::string _curWhere;
+  std::string _early;  // the first reference of a nested template that did not resolve
 };
 
 std::map<std::string, std::unique_ptr<Template>>& Cache() {

@@ -164,6 +164,31 @@ TEST_F(TemplateTest, NestedTemplatesTakeOverridesAtEveryLevel) {
   EXPECT_FLOAT_EQ(train->GetTransform().Find("Cart/Back")->Position().x, -1.0f);
 }
 
+TEST_F(TemplateTest, AnOverriddenListOfReferencesBindsOnlyTheOverridesElements) {
+  // The template's own list is read first and the override's second; its elements (here many
+  // more, so that the list moves in memory) are the ones bound, and nothing is bound into the
+  // first list's freed elements.
+  Load("T/Gang", R"({"name": "Gang", "components": [{"type": "Probe", "peers": ["A", "B"]}],
+    "children": [{"name": "A", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Probe"}]}]})");
+  std::string list, children;
+  for (int i = 0; i < 40; ++i) {
+    list += (i ? ", \"M" : "\"M") + std::to_string(i) + "\"";
+    children += (i ? ", " : "") + std::string(R"({"name": "M)") + std::to_string(i) +
+                R"(", "components": [{"type": "Probe", "count": )" + std::to_string(i) + "}]}";
+  }
+  const Template* t = Load("T/Crowd", R"({"name": "Crowd", "children": [{"template": "T/Gang",
+      "overrides": {".": {"Probe": {"peers": [)" +
+                                          list + "]}}}, \"children\": [" + children + "]}]}");
+  ASSERT_TRUE(t);
+  SceneObject* crowd = Instantiate(rt.scene(), *t);
+  Probe* gang = crowd->GetTransform().Find("Gang")->GetObject()->GetComponent<Probe>();
+  ASSERT_EQ(gang->peers.size(), 40u);
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_NE(gang->peers[static_cast<std::size_t>(i)].Get(), nullptr) << i;
+    EXPECT_EQ(gang->peers[static_cast<std::size_t>(i)]->count, i);
+  }
+}
+
 TEST_F(TemplateTest, LoadErrorsNameTheFileTheObjectAndTheField) {
   struct Case {
     const char* what;
