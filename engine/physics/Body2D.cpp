@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/templates/FieldChecks.h"
 
 namespace cf {
 namespace {
@@ -35,29 +36,39 @@ void Body2D::Describe(Fields<Body2D>& f) {
       .Field("simulated", &Body2D::simulated)
       .Field("useAutoMass", &Body2D::useAutoMass)
       .Field("mass", &Body2D::mass)
+      .Check<float>(AboveUpTo(0.0f, kMaxMass), AboveUpToText(0, kMaxMass))
       .Field("linearDamping", &Body2D::linearDamping)
+      .Range(0.0f, kMaxDamping)
       .Field("angularDamping", &Body2D::angularDamping)
+      .Range(0.0f, kMaxDamping)
       .Field("gravityScale", &Body2D::gravityScale)
+      .Range(-kMaxGravityScale, kMaxGravityScale)
       .Field("freezeRotation", &Body2D::freezeRotation)
       .Field("sleepMode", &Body2D::sleepMode)
       .Field("velocity", &Body2D::velocity)
-      .Field("angularVelocity", &Body2D::angularVelocity);
+      .Check<Vec2>(EachWithin<Vec2>(kMaxSpeed), EachWithinText(kMaxSpeed))
+      .Field("angularVelocity", &Body2D::angularVelocity)
+      .Range(-kMaxAngularSpeed, kMaxAngularSpeed);
 }
 
 Body2D::~Body2D() = default;
 
-bool Body2D::CheckFinite(float v, const char* what) const {
-  if (std::isfinite(v)) return true;
+bool Body2D::CheckFinite(float v, const char* what, float limit) const {
+  const bool finite = std::isfinite(v);
+  if (finite && std::fabs(v) <= limit) return true;
   if (!_reportedBadValue) {
     _reportedBadValue = true;
     Log::Error(std::string("Body2D on \"") + GetObject()->Name() + "\": " + what +
-               " got a non-finite value; ignored");
+               (finite
+                    ? " got " + std::to_string(v) + ", beyond the " + std::to_string(limit) + " it can take"
+                    : std::string(" got a non-finite value")) +
+               "; ignored");
   }
   return false;
 }
 
-bool Body2D::CheckFinite(Vec2 v, const char* what) const {
-  return CheckFinite(v.x, what) && CheckFinite(v.y, what);
+bool Body2D::CheckFinite(Vec2 v, const char* what, float limit) const {
+  return CheckFinite(v.x, what, limit) && CheckFinite(v.y, what, limit);
 }
 
 void Body2D::OnEnable() {
@@ -93,7 +104,7 @@ float Body2D::Mass() const {
 }
 
 void Body2D::SetMass(float m) {
-  if (!CheckFinite(m, "SetMass")) return;
+  if (!CheckFinite(m, "SetMass", kMaxMass)) return;
   if (!(m > 0.0f)) {
     Log::Error("Body2D on \"" + GetObject()->Name() + "\": SetMass needs a mass above 0; ignored");
     return;
@@ -120,7 +131,7 @@ Vec2 Body2D::WorldCenterOfMass() const {
 }
 
 void Body2D::SetGravityScale(float scale) {
-  if (!CheckFinite(scale, "SetGravityScale")) return;
+  if (!CheckFinite(scale, "SetGravityScale", kMaxGravityScale)) return;
   gravityScale = scale;
   if (_rec) {
     _rec->body->SetGravityScale(scale);
@@ -129,13 +140,13 @@ void Body2D::SetGravityScale(float scale) {
 }
 
 void Body2D::SetLinearDamping(float damping) {
-  if (!CheckFinite(damping, "SetLinearDamping")) return;
+  if (!CheckFinite(damping, "SetLinearDamping", kMaxDamping)) return;
   linearDamping = std::max(0.0f, damping);
   if (_rec) _rec->body->SetLinearDamping(linearDamping);
 }
 
 void Body2D::SetAngularDamping(float damping) {
-  if (!CheckFinite(damping, "SetAngularDamping")) return;
+  if (!CheckFinite(damping, "SetAngularDamping", kMaxDamping)) return;
   angularDamping = std::max(0.0f, damping);
   if (_rec) _rec->body->SetAngularDamping(angularDamping);
 }
@@ -157,7 +168,7 @@ Vec2 Body2D::Velocity() const {
 }
 
 void Body2D::SetVelocity(Vec2 v) {
-  if (!CheckFinite(v, "SetVelocity")) return;
+  if (!CheckFinite(v, "SetVelocity", kMaxSpeed)) return;
   if (_rec)
     _rec->body->SetLinearVelocity(ToB2(v));
   else
@@ -169,7 +180,7 @@ float Body2D::AngularVelocity() const {
 }
 
 void Body2D::SetAngularVelocity(float degreesPerSecond) {
-  if (!CheckFinite(degreesPerSecond, "SetAngularVelocity")) return;
+  if (!CheckFinite(degreesPerSecond, "SetAngularVelocity", kMaxAngularSpeed)) return;
   if (_rec)
     _rec->body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
   else
@@ -193,7 +204,7 @@ float Body2D::Rotation() const {
 }
 
 void Body2D::SetPosition(Vec2 position) {
-  if (!CheckFinite(position, "SetPosition")) return;
+  if (!CheckFinite(position, "SetPosition", kMaxCoordinate)) return;
   Transform& t = GetTransform();
   const float z = t.Position().z;
   if (!_rec) {
@@ -210,7 +221,7 @@ void Body2D::SetPosition(Vec2 position) {
 }
 
 void Body2D::SetRotation(float degrees) {
-  if (!CheckFinite(degrees, "SetRotation")) return;
+  if (!CheckFinite(degrees, "SetRotation", 1.0e9f)) return;
   Transform& t = GetTransform();
   if (!_rec) {
     const Quat q = t.Rotation();
@@ -229,21 +240,21 @@ void Body2D::SetRotation(float degrees) {
 }
 
 void Body2D::MovePosition(Vec2 position) {
-  if (!CheckFinite(position, "MovePosition") || !_rec) return;
+  if (!CheckFinite(position, "MovePosition", kMaxCoordinate) || !_rec) return;
   _rec->moveTarget = position;
   _rec->hasMoveTarget = true;
   if (WorldImpl* w = FindWorld(*this)) w->RequestMove(*_rec);
 }
 
 void Body2D::MoveRotation(float degrees) {
-  if (!CheckFinite(degrees, "MoveRotation") || !_rec) return;
+  if (!CheckFinite(degrees, "MoveRotation", 1.0e9f) || !_rec) return;
   _rec->rotationTarget = degrees * kDeg2Rad;
   _rec->hasRotationTarget = true;
   if (WorldImpl* w = FindWorld(*this)) w->RequestMove(*_rec);
 }
 
 void Body2D::AddForce(Vec2 force, ForceMode2D mode) {
-  if (!CheckFinite(force, "AddForce") || !_rec) return;
+  if (!CheckFinite(force, "AddForce", kMaxForce) || !_rec) return;
   if (mode == ForceMode2D::Impulse)
     _rec->body->ApplyLinearImpulseToCenter(ToB2(force), true);
   else
@@ -251,7 +262,8 @@ void Body2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Body2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
-  if (!CheckFinite(force, "AddForceAtPosition") || !CheckFinite(worldPoint, "AddForceAtPosition") || !_rec)
+  if (!CheckFinite(force, "AddForceAtPosition", kMaxForce) ||
+      !CheckFinite(worldPoint, "AddForceAtPosition", kMaxCoordinate) || !_rec)
     return;
   if (mode == ForceMode2D::Impulse)
     _rec->body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
@@ -260,12 +272,12 @@ void Body2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
 }
 
 void Body2D::AddRelativeForce(Vec2 localForce, ForceMode2D mode) {
-  if (!CheckFinite(localForce, "AddRelativeForce") || !_rec) return;
+  if (!CheckFinite(localForce, "AddRelativeForce", kMaxForce) || !_rec) return;
   AddForce(FromB2(_rec->body->GetWorldVector(ToB2(localForce))), mode);
 }
 
 void Body2D::AddTorque(float torque, ForceMode2D mode) {
-  if (!CheckFinite(torque, "AddTorque") || !_rec) return;
+  if (!CheckFinite(torque, "AddTorque", kMaxForce) || !_rec) return;
   if (mode == ForceMode2D::Impulse)
     _rec->body->ApplyAngularImpulse(torque, true);
   else

@@ -7,7 +7,9 @@
 // angle about z; the transform keeps its z and its tilt about x and y).
 //
 // Values entering here are checked: a NaN or infinite value is refused with a logged error, since
-// Box2D would spread it to every touching body within two steps without complaint.
+// Box2D would spread it to every touching body within two steps without complaint, and so is a
+// value past the limits below, which Box2D's float arithmetic cannot take (a gravity scale of 1e30
+// overflowed a ray cast into an assertion within one step). The body keeps the value it had.
 #include <cstdint>
 #include <span>
 
@@ -34,6 +36,15 @@ enum class SleepMode2D {
 
 class Body2D final : public Component {
  public:
+  // The largest values a body takes, from data or from code.
+  static constexpr float kMaxGravityScale = 1000.0f;
+  static constexpr float kMaxSpeed = 1.0e4f;         // units per second
+  static constexpr float kMaxAngularSpeed = 1.0e6f;  // degrees per second
+  static constexpr float kMaxMass = 1.0e6f;
+  static constexpr float kMaxDamping = 1.0e4f;     // per second
+  static constexpr float kMaxCoordinate = 1.0e6f;  // units from the origin
+  static constexpr float kMaxForce = 1.0e12f;      // mass x units per second^2 (or per second, an impulse)
+
   static void Describe(Fields<Body2D>& f);
   ~Body2D() override;
 
@@ -111,8 +122,9 @@ class Body2D final : public Component {
 
  private:
   friend struct WorldImpl;
-  bool CheckFinite(Vec2 v, const char* what) const;
-  bool CheckFinite(float v, const char* what) const;
+  // False (logged once per body) for a non-finite value or one beyond +-limit.
+  bool CheckFinite(Vec2 v, const char* what, float limit) const;
+  bool CheckFinite(float v, const char* what, float limit) const;
 
   // Designer fields.
   BodyType2D bodyType = BodyType2D::Dynamic;

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/templates/FieldChecks.h"
 
 namespace cf {
 namespace {
@@ -39,9 +42,13 @@ bool ColliderPlacement::operator==(const ColliderPlacement& o) const {
 void Collider2D::Describe(Fields<Collider2D>& f) {
   f.Field("isTrigger", &Collider2D::isTrigger)
       .Field("offset", &Collider2D::offset)
+      .Check<Vec2>(EachWithin<Vec2>(kMaxExtent), EachWithinText(kMaxExtent))
       .Field("friction", &Collider2D::friction)
+      .Range(0.0f, 1000.0f)
       .Field("bounciness", &Collider2D::bounciness)
-      .Field("density", &Collider2D::density);
+      .Range(0.0f, 1.0f)
+      .Field("density", &Collider2D::density)
+      .Range(0.0f, 1.0e6f);
 }
 
 Collider2D::~Collider2D() = default;
@@ -51,16 +58,53 @@ PhysicsWorld* Collider2D::World() const {
   return s ? s->FindSystem<PhysicsWorld>() : nullptr;
 }
 
-bool Collider2D::CheckFinite(float v, const char* what) {
-  if (std::isfinite(v)) return true;
+bool Collider2D::CheckFinite(float v, const char* what, float limit) {
+  const bool finite = std::isfinite(v);
+  if (finite && std::fabs(v) <= limit) return true;
   Log::Error(Type().name + " on \"" + GetObject()->Name() + "\": " + what +
-             " got a non-finite value; ignored");
+             (finite ? " got " + std::to_string(v) + ", beyond the " + std::to_string(limit) + " it can take"
+                     : std::string(" got a non-finite value")) +
+             "; ignored");
   return false;
 }
 
-bool Collider2D::CheckFinite(Vec2 v, const char* what) {
-  return CheckFinite(v.x, what) && CheckFinite(v.y, what);
+bool Collider2D::CheckFinite(Vec2 v, const char* what, float limit) {
+  return CheckFinite(v.x, what, limit) && CheckFinite(v.y, what, limit);
 }
+
+namespace {
+// An outline from data: enough points, each within reach, and (for a polygon) some area.
+bool ReadOutline(const nlohmann::json& j, std::vector<Vec2>& out, std::size_t minPoints, bool needsArea,
+                 FieldContext& ctx) {
+  std::vector<Vec2> pts;
+  if (!FieldCodec<std::vector<Vec2>>::Read(j, pts, ctx)) return false;
+  if (pts.size() < minPoints || pts.size() > Collider2D::kMaxOutlinePoints) {
+    ctx.Fail("expected " + std::to_string(minPoints) + " to " +
+             std::to_string(Collider2D::kMaxOutlinePoints) + " points, got " + std::to_string(pts.size()));
+    return false;
+  }
+  const auto reach = EachWithin<Vec2>(Collider2D::kMaxExtent);
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    if (std::string message = reach(pts[i]); !message.empty()) {
+      ctx.Fail(std::move(message));
+      codec::PrefixElement(i, ctx);
+      return false;
+    }
+  if (needsArea) {
+    double twiceArea = 0.0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+      twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    if (std::fabs(twiceArea) < 1e-6) {
+      ctx.Fail("the outline has no area (its points are on one line or repeated)");
+      return false;
+    }
+  }
+  out = std::move(pts);
+  return true;
+}
+}  // namespace
 
 void Collider2D::AssignEdgeRadius(float& edgeRadius, float r) {
   if (!CheckFinite(r, "SetEdgeRadius")) return;
@@ -70,7 +114,7 @@ void Collider2D::AssignEdgeRadius(float& edgeRadius, float r) {
 
 void Collider2D::AssignPoints(std::vector<Vec2>& points, std::span<const Vec2> pts) {
   for (const Vec2& p : pts)
-    if (!math::IsFinite(p)) {
+    if (!math::IsFinite(p) || std::fabs(p.x) > kMaxExtent || std::fabs(p.y) > kMaxExtent) {
       CheckFinite(p, "SetPoints");
       return;
     }
@@ -109,7 +153,7 @@ void Collider2D::SetOffset(Vec2 o) {
 }
 
 void Collider2D::SetFriction(float f) {
-  if (!CheckFinite(f, "SetFriction")) return;
+  if (!CheckFinite(f, "SetFriction", 1000.0f)) return;
   friction = std::max(0.0f, f);
   if (!_rec) return;
   for (b2Fixture* fx : _fixtures) fx->SetFriction(friction);
@@ -126,7 +170,7 @@ void Collider2D::SetBounciness(float b) {
 }
 
 void Collider2D::SetDensity(float d) {
-  if (!CheckFinite(d, "SetDensity")) return;
+  if (!CheckFinite(d, "SetDensity", 1.0e6f)) return;
   density = std::max(0.0f, d);
   MarkShapeDirty();
 }
@@ -216,7 +260,9 @@ bool Collider2D::IsTouchingLayers(std::uint32_t layerMask) const {
 // ---- shapes ----
 
 void CircleCollider2D::Describe(Fields<CircleCollider2D>& f) {
-  f.Inherit<Collider2D>().Field("radius", &CircleCollider2D::radius);
+  f.Inherit<Collider2D>()
+      .Field("radius", &CircleCollider2D::radius)
+      .Check<float>(AboveUpTo(0.0f, kMaxExtent), AboveUpToText(0, kMaxExtent));
 }
 
 void CircleCollider2D::SetRadius(float r) {
@@ -235,7 +281,11 @@ void CircleCollider2D::BuildShapes(const ColliderPlacement& placement, std::vect
 }
 
 void BoxCollider2D::Describe(Fields<BoxCollider2D>& f) {
-  f.Inherit<Collider2D>().Field("size", &BoxCollider2D::size).Field("edgeRadius", &BoxCollider2D::edgeRadius);
+  f.Inherit<Collider2D>()
+      .Field("size", &BoxCollider2D::size)
+      .Check<Vec2>(EachWithin<Vec2>(kMaxExtent, true), EachWithinText(kMaxExtent, true))
+      .Field("edgeRadius", &BoxCollider2D::edgeRadius)
+      .Range(0.0f, kMaxExtent);
 }
 
 void BoxCollider2D::SetSize(Vec2 s) {
@@ -266,7 +316,10 @@ void BoxCollider2D::BuildShapes(const ColliderPlacement& placement, std::vector<
 }
 
 void PolygonCollider2D::Describe(Fields<PolygonCollider2D>& f) {
-  f.Inherit<Collider2D>().Field("points", &PolygonCollider2D::points);
+  f.Inherit<Collider2D>().Custom("points",
+                                 [](PolygonCollider2D& c, const nlohmann::json& j, FieldContext& ctx) {
+                                   return ReadOutline(j, c.points, 3, true, ctx);
+                                 });
 }
 
 void PolygonCollider2D::SetPoints(std::span<const Vec2> pts) {
@@ -303,8 +356,10 @@ void PolygonCollider2D::BuildShapes(const ColliderPlacement& placement, std::vec
 
 void EdgeCollider2D::Describe(Fields<EdgeCollider2D>& f) {
   f.Inherit<Collider2D>()
-      .Field("points", &EdgeCollider2D::points)
-      .Field("edgeRadius", &EdgeCollider2D::edgeRadius);
+      .Custom("points", [](EdgeCollider2D& c, const nlohmann::json& j,
+                           FieldContext& ctx) { return ReadOutline(j, c.points, 2, false, ctx); })
+      .Field("edgeRadius", &EdgeCollider2D::edgeRadius)
+      .Range(0.0f, kMaxExtent);
 }
 
 void EdgeCollider2D::SetPoints(std::span<const Vec2> pts) {

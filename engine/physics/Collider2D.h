@@ -47,6 +47,14 @@ struct ColliderPlacement {
 
 class Collider2D : public Component {
  public:
+  // The largest shape a collider hands Box2D: sizes, radii, offsets and outline points are at most
+  // this far out (world units before scale). A static circle of radius 1e30 made every step
+  // test it against everything and never finished; data past it is refused when read, a setter
+  // past it logs an error and keeps the old value.
+  static constexpr float kMaxExtent = 1.0e4f;
+  // The most points of one outline (polygon or edge) in data.
+  static constexpr std::size_t kMaxOutlinePoints = 4096;
+
   static void Describe(Fields<Collider2D>& f);
   ~Collider2D() override;
 
@@ -91,8 +99,9 @@ class Collider2D : public Component {
 
  protected:
   PhysicsWorld* World() const;
-  bool CheckFinite(float v, const char* what);
-  bool CheckFinite(Vec2 v, const char* what);
+  // False (logged) for a non-finite value or one beyond +-limit.
+  bool CheckFinite(float v, const char* what, float limit = kMaxExtent);
+  bool CheckFinite(Vec2 v, const char* what, float limit = kMaxExtent);
 
   bool isTrigger = false;
   Vec2 offset{0.0f};

@@ -1,5 +1,6 @@
 #include "engine/templates/Template.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/templates/FieldChecks.h"
 #include "engine/templates/Schema.h"
 
 namespace cf {
@@ -24,6 +26,11 @@ struct LoadError {
 bool IsComment(const std::string& key) {
   return key.rfind("//", 0) == 0;
 }
+
+// Where an object may stand and how far it may be stretched: a level is some hundreds of units
+// tall, and shapes grown past these would hand the physics sizes it cannot take.
+constexpr float kMaxPosition = 1.0e5f;
+constexpr float kMaxScale = 1000.0f;
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
@@ -69,6 +76,8 @@ class Compiler {
     }
     if (auto it = j.find("position"); it != j.end()) {
       if (!codec::ReadVec3(*it, n.position, ctx)) Fail(objPath, "position: " + ctx.error);
+      if (const std::string m = EachWithin<Vec3>(kMaxPosition)(n.position); !m.empty())
+        Fail(objPath, "position: " + m);
       n.hasPosition = true;
     }
     if (auto it = j.find("rotation"); it != j.end()) {
@@ -86,6 +95,8 @@ class Compiler {
       } else if (!codec::ReadVec3(*it, n.scale, ctx)) {
         Fail(objPath, "scale: " + ctx.error);
       }
+      if (const std::string m = EachWithin<Vec3>(kMaxScale)(n.scale); !m.empty())
+        Fail(objPath, "scale: " + m);
       n.hasScale = true;
     }
   }
@@ -133,7 +144,10 @@ class Compiler {
     }
   }
 
-  TemplateNode CompileNode(const json& j, const std::string& parentPath, std::size_t indexInParent);
+  TemplateNode CompileNode(const json& j, const std::string& parentPath, std::size_t indexInParent,
+                           int depth = 1);
+  // Adds a child's expansion to its parent's, refusing a parent past the bounds.
+  void Count(TemplateNode& parent, const TemplateNode& child) const;
 
   std::string _file;
   std::vector<std::string>& _loading;
@@ -145,9 +159,23 @@ class Compiler {
 
 const Template* LoadInternal(const std::string& path, std::vector<std::string>& loading);
 
-TemplateNode Compiler::CompileNode(const json& j, const std::string& parentPath, std::size_t indexInParent) {
+void Compiler::Count(TemplateNode& parent, const TemplateNode& child) const {
+  parent.objects = std::min(parent.objects + child.objects, Template::kMaxObjects + 1);
+  parent.depth = std::max(parent.depth, child.depth + 1);
+  if (parent.objects > Template::kMaxObjects)
+    Fail(parent.path, "expands to more than " + std::to_string(Template::kMaxObjects) +
+                          " objects once its templates are placed");
+  if (parent.depth > Template::kMaxDepth)
+    Fail(parent.path, "nests objects more than " + std::to_string(Template::kMaxDepth) +
+                          " deep once its templates are placed");
+}
+
+TemplateNode Compiler::CompileNode(const json& j, const std::string& parentPath, std::size_t indexInParent,
+                                   int depth) {
   std::string provisional = JoinPath(parentPath, "#" + std::to_string(indexInParent));
   if (!j.is_object()) Fail(provisional, "expected an object");
+  if (depth > Template::kMaxDepth)
+    Fail(provisional, "objects nested more than " + std::to_string(Template::kMaxDepth) + " deep");
   TemplateNode n;
   bool nested = j.contains("template");
   CheckKeys(j, provisional, nested);
@@ -159,6 +187,9 @@ TemplateNode Compiler::CompileNode(const json& j, const std::string& parentPath,
     const std::string tpath = t.get<std::string>();
     for (const std::string& l : _loading)
       if (l == tpath) Fail(provisional, "template: \"" + tpath + "\" contains itself");
+    if (_loading.size() >= static_cast<std::size_t>(Template::kMaxTemplateNesting))
+      Fail(provisional, "template: \"" + tpath + "\" would nest templates more than " +
+                            std::to_string(Template::kMaxTemplateNesting) + " deep");
     const Template* sub = nullptr;
     try {
       sub = LoadInternal(tpath, _loading);
@@ -169,6 +200,8 @@ TemplateNode Compiler::CompileNode(const json& j, const std::string& parentPath,
     if (sub->IsScene() || sub->Roots().size() != 1)
       Fail(provisional, "template: \"" + tpath + "\" is not a template");
     n.nested = sub;
+    n.objects = sub->Roots()[0].objects;
+    n.depth = sub->Roots()[0].depth;
     if (!n.hasName) n.name = sub->Roots()[0].name;
     if (auto o = j.find("overrides"); o != j.end()) {
       if (!o->is_object()) Fail(provisional, "overrides: expected an object of paths");
@@ -181,7 +214,10 @@ TemplateNode Compiler::CompileNode(const json& j, const std::string& parentPath,
   ReadComponents(j, n, n.path);
   if (auto c = j.find("children"); c != j.end()) {
     if (!c->is_array()) Fail(n.path, "children: expected an array");
-    for (std::size_t i = 0; i < c->size(); ++i) n.children.push_back(CompileNode((*c)[i], n.path, i));
+    for (std::size_t i = 0; i < c->size(); ++i) {
+      n.children.push_back(CompileNode((*c)[i], n.path, i, depth + 1));
+      Count(n, n.children.back());
+    }
   }
   return n;
 }
@@ -445,7 +481,14 @@ std::unique_ptr<Template> Compile(const std::string& path, const std::string& te
       for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "objects" && !IsComment(it.key()))
           throw LoadError{file + ": unknown key \"" + it.key() + "\""};
-      for (std::size_t i = 0; i < objs.size(); ++i) roots.push_back(comp.CompileNode(objs[i], "", i));
+      long long objects = 0;
+      for (std::size_t i = 0; i < objs.size(); ++i) {
+        roots.push_back(comp.CompileNode(objs[i], "", i));
+        objects += roots.back().objects;
+        if (objects > Template::kMaxObjects)
+          throw LoadError{file + ": expands to more than " + std::to_string(Template::kMaxObjects) +
+                          " objects once its templates are placed"};
+      }
     } else {
       roots.push_back(comp.CompileNode(j, "", 0));
     }

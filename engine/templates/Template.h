@@ -65,10 +65,21 @@ struct TemplateNode {
   std::vector<TemplateNode> children;
   const Template* nested = nullptr;  // this node is an instance of another template
   nlohmann::json overrides;          // for nested instances
+  // The node once its templates are expanded: how many objects it makes and how deep they go.
+  long long objects = 1;
+  int depth = 1;
 };
 
 class Template {
  public:
+  // Bounds of what one file may expand to. Every object of an instance is built when it is
+  // placed, so 30 templates that each hold the next twice (2^30 objects) would never finish, and
+  // objects nested thousands deep would overflow the stack; a file past a bound is refused, the
+  // error naming the file where the bound was passed.
+  static constexpr long long kMaxObjects = 10000;
+  static constexpr int kMaxDepth = 64;            // objects inside objects, templates expanded
+  static constexpr int kMaxTemplateNesting = 16;  // templates inside templates
+
   const std::string& Path() const { return _path; }  // resource path
   const std::string& File() const { return _file; }  // file name used in messages
   bool IsScene() const { return _isScene; }

@@ -18,7 +18,10 @@
 namespace cf {
 
 void BigInactiveBall::Describe(Fields<BigInactiveBall>& f) {
+  // At most a thousand balls a burst: the level budget is some hundreds, and the level result adds
+  // these counts up.
   f.Field("ballsAmount", &BigInactiveBall::ballsAmount)
+      .Range(0, 1000)
       .Field("collider", &BigInactiveBall::collider)
       .Field("meshRenderer", &BigInactiveBall::meshRenderer)
       .Field("splashTemplate0", &BigInactiveBall::splashTemplate0)

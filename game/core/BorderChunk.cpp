@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/templates/FieldChecks.h"
 #include "engine/templates/Fields.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/BigInactiveBall.h"
@@ -34,7 +35,8 @@ void BorderChunk::Describe(Fields<BorderChunk>& f) {
       .Field("finishTrigger", &BorderChunk::finishTrigger)
       .Field("linesCount", &BorderChunk::linesCount)
       .Field("useBallsTargetMultiplier", &BorderChunk::useBallsTargetMultiplier)
-      .Field("ballsTargetMultiplier", &BorderChunk::ballsTargetMultiplier);
+      .Field("ballsTargetMultiplier", &BorderChunk::ballsTargetMultiplier)
+      .Check<float>(AboveUpTo(0.0f, 100.0f), AboveUpToText(0, 100));
 }
 
 void BorderChunk::Init() {

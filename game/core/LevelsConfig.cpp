@@ -11,7 +11,17 @@ namespace cf {
 using nlohmann::json;
 
 void LevelConfig::Describe(Fields<LevelConfig>& f) {
-  f.Field("lasso", &LevelConfig::lasso).Field("borders", &LevelConfig::borders);
+  // Every chunk is built when the level starts: a list of thousands would never finish.
+  f.Field("lasso", &LevelConfig::lasso)
+      .Field("borders", &LevelConfig::borders)
+      .Check<std::vector<std::string>>(
+          [](const std::vector<std::string>& b) {
+            return b.size() <= LevelsConfig::kMaxBordersPerLevel
+                       ? std::string()
+                       : "expected at most " + std::to_string(LevelsConfig::kMaxBordersPerLevel) +
+                             " border chunks, got " + std::to_string(b.size());
+          },
+          "at most " + std::to_string(LevelsConfig::kMaxBordersPerLevel) + " chunks");
 }
 
 void LevelsConfig::Describe(Fields<LevelsConfig>& f) {

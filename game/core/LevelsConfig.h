@@ -19,6 +19,9 @@ struct LevelConfig {
 };
 
 struct LevelsConfig {
+  // The most border chunks one level may stack.
+  static constexpr std::size_t kMaxBordersPerLevel = 32;
+
   std::vector<LevelConfig> levels;  // index = level index
 
   static void Describe(Fields<LevelsConfig>& f);

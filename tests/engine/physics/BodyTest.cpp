@@ -203,6 +203,30 @@ TEST_F(BodyTest, LongMovesInOneStepArriveAndLeaveNoVelocity) {
   }
 }
 
+// Values Box2D cannot take are refused like non-finite ones: a gravity scale of 1e30 made its
+// ray cast assert (exit 134) within a step. The body keeps the value it had and plays on.
+TEST_F(BodyTest, ValuesPastWhatTheSolverTakesAreRefused) {
+  Wall("Floor", Vec2(0, 0), Vec2(10, 1));
+  SceneObject* a = Ball("A", Vec2(0, 0.75f));
+  SceneObject* b = Ball("B", Vec2(3, 0.75f));
+  Steps(5);
+  LogCapture log;
+  Body2D* body = a->GetComponent<Body2D>();
+  body->SetGravityScale(1e30f);
+  body->SetVelocity(Vec2(0, -1e30f));
+  body->SetMass(1e30f);
+  body->AddForce(Vec2(1e30f, 0));
+  b->GetComponent<Body2D>()->SetAngularVelocity(-1e30f);
+  b->GetComponent<CircleCollider2D>()->SetRadius(1e30f);
+  Steps(20);
+  EXPECT_TRUE(log.Contains("SetGravityScale got", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("SetRadius got", LogLevel::Error));
+  EXPECT_FLOAT_EQ(body->GravityScale(), 1.0f);
+  EXPECT_FLOAT_EQ(b->GetComponent<CircleCollider2D>()->Radius(), 0.25f);
+  EXPECT_NEAR(body->Position().y, 0.75f, 0.02f) << "still resting on the floor";
+  EXPECT_TRUE(math::IsFinite(b->GetComponent<Body2D>()->Position()));
+}
+
 TEST_F(BodyTest, NonFiniteValuesAreRefusedWhereTheyEnter) {
   Wall("Floor", Vec2(0, 0), Vec2(10, 1));
   SceneObject* a = Ball("A", Vec2(0, 0.75f));

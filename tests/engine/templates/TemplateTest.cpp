@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
@@ -235,6 +236,88 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileTheObjectAndTheField) {
     for (const std::string& e : c.expected)
       EXPECT_NE(err.find(e), std::string::npos) << c.what << ": " << err;
   }
+}
+
+// Values the engine cannot take, refused when the file is read with the file, the object and the
+// field named: the game falls back (a fallback chunk) instead of aborting or hanging in physics.
+TEST_F(TemplateTest, ValuesPastWhatTheEngineTakesAreRefused) {
+  RegisterEngineTypes();
+  struct Case {
+    const char* what;
+    const char* components;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"gravity scale 1e30", R"([{"type": "Body2D", "gravityScale": 1e30}])",
+       "Body2D.gravityScale: expected a value from -1000 to 1000"},
+      {"mass 0", R"([{"type": "Body2D", "mass": 0}])", "Body2D.mass: expected a value above 0"},
+      {"negative damping", R"([{"type": "Body2D", "linearDamping": -1}])", "Body2D.linearDamping"},
+      {"velocity 1e30", R"([{"type": "Body2D", "velocity": [1e30, 0]}])", "Body2D.velocity"},
+      {"radius 0", R"([{"type": "CircleCollider2D", "radius": 0}])",
+       "CircleCollider2D.radius: expected a value above 0"},
+      {"radius 1e30", R"([{"type": "CircleCollider2D", "radius": 1e30}])", "CircleCollider2D.radius"},
+      {"radius beyond a float", R"([{"type": "CircleCollider2D", "radius": 1e39}])",
+       "CircleCollider2D.radius: expected a finite number"},
+      {"box of no size", R"([{"type": "BoxCollider2D", "size": [0, 1]}])",
+       "BoxCollider2D.size: expected each above 0"},
+      {"negative box", R"([{"type": "BoxCollider2D", "size": [-1, 1]}])", "BoxCollider2D.size"},
+      {"bounciness 5", R"([{"type": "CircleCollider2D", "radius": 1, "bounciness": 5}])",
+       "bounciness: expected a value from 0 to 1"},
+      {"polygon of two points", R"([{"type": "PolygonCollider2D", "points": [[0, 0], [1, 0]]}])",
+       "PolygonCollider2D.points: expected 3 to 4096 points, got 2"},
+      {"polygon on a line", R"([{"type": "PolygonCollider2D", "points": [[0, 0], [1, 0], [2, 0]]}])",
+       "PolygonCollider2D.points: the outline has no area"},
+      {"polygon far out", R"([{"type": "PolygonCollider2D", "points": [[0, 0], [1e30, 0], [0, 1]]}])",
+       "PolygonCollider2D.points[1]: expected each from -10000 to 10000"},
+      {"edge of one point", R"([{"type": "EdgeCollider2D", "points": [[0, 0]]}])", "EdgeCollider2D.points"},
+  };
+  for (const Case& c : cases) {
+    const std::string err =
+        LoadError("T/Bad", std::string(R"({"name": "A", "children": [{"name": "B", "components": )") +
+                               c.components + "}]}");
+    EXPECT_NE(err.find("T/Bad"), std::string::npos) << c.what << ": " << err;
+    EXPECT_NE(err.find("A/B"), std::string::npos) << c.what << ": " << err;
+    EXPECT_NE(err.find(c.expected), std::string::npos) << c.what << ": " << err;
+  }
+  EXPECT_NE(
+      LoadError("T/Bad", R"({"name": "A", "position": [1e30, 0]})").find("position: expected each from"),
+      std::string::npos);
+  EXPECT_NE(LoadError("T/Bad", R"({"name": "A", "scale": [1e39, 1, 1]})").find("scale"), std::string::npos);
+}
+
+// 30 templates that each hold the next twice would make 2^30 objects; a chain of templates or
+// of children thousands deep would overflow the stack. Each is refused where its bound is passed.
+TEST_F(TemplateTest, ExpansionIsBoundedInObjectsAndDepth) {
+  Load("T/Bomb29", R"({"name": "Leaf"})");
+  std::string failedAt;
+  for (int i = 28; i >= 0 && failedAt.empty(); --i) {
+    const std::string next = "T/Bomb" + std::to_string(i + 1);
+    const std::string text =
+        R"({"name": "N", "children": [{"template": ")" + next + R"("}, {"template": ")" + next + "\"}]}";
+    std::string err;
+    if (!TemplateLibrary::LoadFromText("T/Bomb" + std::to_string(i), text, &err, true)) failedAt = err;
+  }
+  // 2^14 - 1 objects is the first past 10000: the file that would hold them is named.
+  EXPECT_NE(failedAt.find("T/Bomb16"), std::string::npos) << failedAt;
+  EXPECT_NE(failedAt.find("expands to more than 10000 objects"), std::string::npos) << failedAt;
+
+  Load("T/Chain69", R"({"name": "Leaf"})");
+  failedAt.clear();
+  for (int i = 68; i >= 0 && failedAt.empty(); --i) {
+    const std::string text =
+        R"({"name": "C", "children": [{"template": "T/Chain)" + std::to_string(i + 1) + "\"}]}";
+    std::string err;
+    if (!TemplateLibrary::LoadFromText("T/Chain" + std::to_string(i), text, &err, true)) failedAt = err;
+  }
+  // Chain5 would put its leaf 65 objects deep.
+  EXPECT_NE(failedAt.find("T/Chain5"), std::string::npos) << failedAt;
+  EXPECT_NE(failedAt.find("nests objects more than 64 deep"), std::string::npos) << failedAt;
+
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += R"({"name": "N", "children": [)";
+  deep += R"({"name": "Leaf"})";
+  for (int i = 0; i < 100000; ++i) deep += "]}";
+  EXPECT_NE(LoadError("T/Deep", deep).find("objects nested more than 64 deep"), std::string::npos);
 }
 
 TEST_F(TemplateTest, SceneReloadDestroysEveryOldObjectFirst) {
