@@ -95,16 +95,20 @@ static std::vector<std::string> ListImpl(const std::string& folder, const std::s
   fs::path dir = fs::path(Resources::Root()) / base;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return out;
+  // Every call takes an error code: an entry that cannot be read (a link to itself, to nothing)
+  // is skipped rather than thrown out of a listing.
   auto add = [&](const fs::directory_entry& e) {
-    if (!e.is_regular_file()) return;
-    std::string rel = fs::relative(e.path(), Resources::Root(), ec).generic_string();
-    if (!EndsWith(rel, extension)) return;
+    std::error_code fec;
+    if (!e.is_regular_file(fec) || fec) return;
+    std::string rel = fs::relative(e.path(), Resources::Root(), fec).generic_string();
+    if (fec || !EndsWith(rel, extension)) return;
     out.push_back(rel.substr(0, rel.size() - extension.size()));
   };
-  if (recursive)
-    for (auto& e : fs::recursive_directory_iterator(dir, ec)) add(e);
-  else
-    for (auto& e : fs::directory_iterator(dir, ec)) add(e);
+  if (recursive) {
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) add(*it);
+  } else {
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) add(*it);
+  }
   std::sort(out.begin(), out.end());
   return out;
 }

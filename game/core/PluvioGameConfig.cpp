@@ -42,45 +42,79 @@ void PluvioGameConfig::Describe(Fields<PluvioGameConfig>& f) {
        &JsonTextType)
       .Field("immediateTransferToSecondPart", &C::immediateTransferToSecondPart)
       .Field("showRateUsAtLevelIndex", &C::showRateUsAtLevelIndex)
+      .Range(0, 999999)
       .Field("loseCupButtonDelaySeconds", &C::loseCupButtonDelaySeconds)
+      .Range(0.0f, 60.0f)
       .Field("cupsFillingMetaEnable", &C::cupsFillingMetaEnable)
       .Field("cupsUnlockProgression", &C::cupsUnlockProgression)
       .Field("borderSnapToAnchorRadiusMultiplier", &C::borderSnapToAnchorRadiusMultiplier)
+      .Range(0.0f, 20.0f)
       .Field("winScreenMaxDelay", &C::winScreenMaxDelay)
+      .Range(0.0f, 60.0f)
       .Field("showSkipButtonAfterFailsAmount", &C::showSkipButtonAfterFailsAmount)
+      .Range(0, 1000)
       .Field("useFinishSpeedUp", &C::useFinishSpeedUp)
       .Field("newCups", &C::newCups)
       .Field("cancelBorderInRestrictedZone", &C::cancelBorderInRestrictedZone)
       .Field("disabledLineCancelThreshold", &C::disabledLineCancelThreshold)
+      .Range(0.0f, 1000.0f)
       .Field("hapticCommonCooldown", &C::hapticCommonCooldown)
+      .Range(0.0f, 10.0f)
       .Field("hapticFinishCooldown", &C::hapticFinishCooldown)
+      .Range(0.0f, 10.0f)
       .Field("randomBallPriceBase", &C::randomBallPriceBase)
+      .Range(0, 1000000)
       .Field("randomBallPriceAddition", &C::randomBallPriceAddition)
+      .Range(0, 1000000)
       .Field("inLevelShopCoinsBallSequence", &C::inLevelShopCoinsBallSequence)
       .Field("inLevelShopRewardedBallSequence", &C::inLevelShopRewardedBallSequence)
       .Field("inLevelShopFirstLevelsIndexes", &C::inLevelShopFirstLevelsIndexes)
       .Field("inLevelShopLevelInterval", &C::inLevelShopLevelInterval)
+      .Range(1, 1000)
       .Field("inLevelShopMinBallCost", &C::inLevelShopMinBallCost)
+      .Range(0, 1000000)
       .Field("firstStarCoeff", &C::firstStarCoeff)
+      .Range(0.01f, 1.0f)
       .Field("secondStarCoeff", &C::secondStarCoeff)
+      .Range(0.01f, 1.0f)
       .Field("thirdStarCoeff", &C::thirdStarCoeff)
+      .Range(0.01f, 1.0f)
       .Field("showNoAdsOptionFromLevelIndex", &C::showNoAdsOptionFromLevelIndex)
+      .Range(0, 999999)
       .Field("showShopOptionFromLevelIndex", &C::showShopOptionFromLevelIndex)
+      .Range(0, 999999)
       .Field("lassoStartPointEnabled", &C::lassoStartPointEnabled)
       .Field("chestRoomEnabled", &C::chestRoomEnabled)
       .Field("chestsKeyForcedLevels", &C::chestsKeyForcedLevels)
       .Field("chestsAutoGiveKeyEachXLevel", &C::chestsAutoGiveKeyEachXLevel)
+      .Range(1, 1000)
       .Field("chestRoomBestPrizes", &C::chestRoomBestPrizes)
       .Field("chestRoomStarsBestPrizeBase", &C::chestRoomStarsBestPrizeBase)
+      .Range(0, 1000000)
       .Field("chestRoomStarsBestPrizeLevelRate", &C::chestRoomStarsBestPrizeLevelRate)
+      .Range(0.0f, 1000.0f)
       .Field("pluvioPromoEnabled", &C::pluvioPromoEnabled)
       .Field("pluvioPromoIdleTimeSecond", &C::pluvioPromoIdleTimeSecond)
+      .Range(0, 86400)
       .Custom(
           "pluvioAuthConfig",
           [](C& c, const nlohmann::json& j, FieldContext& ctx) {
             return ReadJsonText(j, c.pluvioAuthConfig, ctx);
           },
           &JsonTextType);
+}
+
+std::vector<std::string> PluvioGameConfig::Check(const nlohmann::json& gameSettings) {
+  std::vector<std::string> faults;
+  ReadOptions options;
+  options.ignoreUnknown = true;
+  options.nullIsDefault = true;
+  options.allowComments = true;
+  options.report = [&faults](const std::string& fault) { faults.push_back(fault); };
+  PluvioGameConfig scratch;
+  std::string error;
+  if (!ReadData(gameSettings, scratch, "", error, options)) faults.push_back(error);
+  return faults;
 }
 
 void PluvioGameConfig::Apply(const nlohmann::json& s) {

@@ -5,6 +5,7 @@
 // count as on only when they equal exactly 1.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -65,6 +66,10 @@ struct PluvioGameConfig {
   // Takes every known key of a "game_settings" object. A value of the wrong type is logged with its
   // key and the field keeps what it had; unknown keys and nulls are ignored (newer remote settings).
   void Apply(const nlohmann::json& gameSettings);
+  // The faults Apply would log for these settings ("<key>: <what>"), none logged. Values out of
+  // their range (a share of the balls of 1e30, a negative wait) are faults too: Apply keeps the
+  // default for them.
+  static std::vector<std::string> Check(const nlohmann::json& gameSettings);
 
   // The settings the publisher kit holds now (its "game_settings" object over the defaults).
   // Refreshed when the kit's object changes; cheap to call every frame.
