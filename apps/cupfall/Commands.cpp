@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/cupfall/AdOverlay.h"
+#include "apps/cupfall/BallAudit.h"
 #include "apps/cupfall/LevelJobs.h"
 #include "apps/cupfall/Playback.h"
 #include "apps/cupfall/Validate.h"
@@ -107,6 +108,8 @@ std::string ToJson(const RunResult& r) {
   j["frames"] = r.frames;
   j["peakBalls"] = r.peakBalls;
   j["worstStepMs"] = std::round(r.worstStepMs * 100.0) / 100.0;
+  j["ballsOutside"] = r.ballsOutside;
+  j["ballsInWalls"] = r.ballsInWalls;
   return j.dump();
 }
 
@@ -151,8 +154,10 @@ bool PlayLevel(const RunOptions& o, int level, RunResult& r, std::string& error,
   const std::int64_t startFrame = rt.GetClock().frameCount;
   bool reachedGame = false;
   PhysicsTally tally;
+  BallAudit audit;
   while (outcome == LevelEnd::Outcome::None && host.GameSeconds() < o.maxSeconds) {
     rt.Tick();
+    audit.Sample();
     reachedGame = reachedGame || host.InGameScene();
     if (!reachedGame && rt.GetClock().time > kStartSeconds) break;
     if (!reachedGame) continue;
@@ -168,6 +173,9 @@ bool PlayLevel(const RunOptions& o, int level, RunResult& r, std::string& error,
   r.simSeconds = host.GameSeconds();
   r.frames = rt.GetClock().frameCount - startFrame;
   ReadCounts(r);
+  audit.Finish();
+  r.ballsOutside = audit.Outside();
+  r.ballsInWalls = audit.InWalls();
   if (outcome == LevelEnd::Outcome::Win)
     r.result = "win";
   else if (outcome == LevelEnd::Outcome::Fail)

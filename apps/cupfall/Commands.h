@@ -32,6 +32,8 @@ struct RunResult {
   double worstStepMs = 0;     // the longest fixed step's physics (its two Simulate calls), ms
   double physicsSeconds = 0;  // wall seconds inside Simulate over the run
   double box2dSeconds = 0;    // of those, inside Box2D's own step
+  int ballsOutside = 0;       // balls whose centre left the level's hull during the run
+  int ballsInWalls = 0;       // balls whose centre ended the run inside a wall
   int ExitCode() const { return result == "win" ? 0 : result == "fail" ? 1 : 3; }
 };
 std::string ToJson(const RunResult& r);

@@ -448,9 +448,11 @@ def data_cases():
         ("edge of 1 point", collider("E", {"type": "EdgeCollider2D", "points": [[0, 0]]}), "points"),
         ("position 1e30", add_child({"name": "P", "position": [1e30, 0]}), "position"),
         ("position beyond float", lambda d: write(d, B1, open(os.path.join(d, B1)).read().replace('"name": "B1"', '"name": "B1", "position": [1e39, 0]', 1)), "position"),
-        ("scale 0", add_child({"template": "Levels/Pieces/Wall", "scale": [0, 0, 0], "position": [0, 30]}), "scale"),
+        # A zero scale hides an object (and it may be animated in): valid data.
+        ("scale 0", add_child({"template": "Levels/Pieces/Wall", "scale": [0, 0, 0], "position": [0, 30]}), None),
         ("scale 1e30", add_child({"template": "Levels/Pieces/Wall", "scale": [1e30, 1, 1], "position": [0, 30]}), "scale"),
-        ("rotation 1e30", add_child({"template": "Levels/Pieces/Wall", "rotation": 1e30, "position": [0, 30]}), "rotation"),
+        # Any finite angle is an angle.
+        ("rotation 1e30", add_child({"template": "Levels/Pieces/Wall", "rotation": 1e30, "position": [0, 30]}), None),
         # Balls.
         ("ballsAmount -1", add_child({"template": "Templates/Balls/BigInactiveBall", "position": [0, 30], "overrides": {".": {"BigInactiveBall": {"ballsAmount": -1}}}}), "ballsAmount"),
         ("ballsAmount 2147483647", add_child({"template": "Templates/Balls/BigInactiveBall", "position": [0, 30], "overrides": {".": {"BigInactiveBall": {"ballsAmount": 2147483647}}}}), "ballsAmount"),
@@ -538,7 +540,10 @@ def check_data(case):
     try:
         mutate(d)
         v = call(["validate", "--data", d])
-        outcome, _ = judge(v, "refuse:" + needle, validate=True)
+        if needle is None:  # valid, if odd, data: validate takes it
+            outcome = first_fault(v) or ("played" if v.rc == 0 else "silent")
+        else:
+            outcome, _ = judge(v, "refuse:" + needle, validate=True)
         r = call(["run", "--level", "0", "--solution", "--data", d, "--max-seconds", "40"])
         run_fault = first_fault(r)
         return outcome, v, run_fault, r
