@@ -71,8 +71,7 @@ void BallAudit::Sample() {
   ForEachBall([&](SmallBall& b) {
     const Vec2 p = Centre(b);
     // Open at the top: balls enter a level from above its first chunk, and none falls upwards.
-    if (!math::IsFinite(p) || p.x < _lo.x || p.y < _lo.y || p.x > _hi.x)
-      _outside.insert(b.GetObject()->Id());
+    if (!math::IsFinite(p) || p.x < _lo.x || p.y < _lo.y || p.x > _hi.x) _outside.insert(b.GetObject()->Id());
   });
 }
 
