@@ -35,7 +35,8 @@ bool ParseDataObject(const FieldTable& table, void* instance, const std::string&
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Not only syntax: a number too large for a double ("1e400") is an out_of_range error.
     error = DataError(file, "", std::string("malformed JSON: ") + e.what());
     return false;
   }

@@ -468,7 +468,8 @@ std::unique_ptr<Template> Compile(const std::string& path, const std::string& te
     json j;
     try {
       j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+      // Syntax, and numbers too large for a double (an out_of_range error, not a parse error).
       throw LoadError{file + ": malformed JSON: " + e.what()};
     }
     loading.push_back(path);
@@ -596,6 +597,11 @@ bool TemplateLibrary::Check(const std::string& rawPath, std::string* error) {
     if (error) *error = err;
     return false;
   }
+  return CheckText(path, text, error);
+}
+
+bool TemplateLibrary::CheckText(const std::string& rawPath, const std::string& text, std::string* error) {
+  const std::string path = NormalisePath(rawPath);
   std::unique_ptr<Template> t = CompileAndValidate(path, text, error);
   if (!t) return false;
   // The field tables give the clearer messages, so they speak first; the schema then catches

@@ -104,6 +104,8 @@ class TemplateLibrary {
   static void ClearCache();
   // Compiles and checks a file without caching it (validation of data).
   static bool Check(const std::string& path, std::string* error);
+  // The same for text that stands for the file at `path`; nothing is kept (fuzzing, tools).
+  static bool CheckText(const std::string& path, const std::string& text, std::string* error);
 };
 
 // Instantiates `t` (a template, one root) as a child of `parent` (or a root of `scene`), keeping
