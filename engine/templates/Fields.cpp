@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -91,9 +93,25 @@ float Tidy(float d) {
 }
 }  // namespace
 
+namespace {
+// Whether `j` nests deeper than `limit`, found without recursion: dump() recurses once per level,
+// and a hostile file may nest a hundred thousand arrays deep.
+bool NestsDeeperThan(const json& j, int limit) {
+  std::vector<std::pair<const json*, int>> todo{{&j, 0}};
+  while (!todo.empty()) {
+    const auto [value, depth] = todo.back();
+    todo.pop_back();
+    if (!value->is_structured()) continue;
+    if (depth >= limit) return true;
+    for (const json& child : *value) todo.emplace_back(&child, depth + 1);
+  }
+  return false;
+}
+}  // namespace
+
 std::string Describe(const json& j) {
   if (j.is_null()) return "null";
-  std::string s = j.dump();
+  std::string s = NestsDeeperThan(j, 32) ? (j.is_array() ? "[[[...]]]" : "{...}") : j.dump();
   if (s.size() > 40) s = s.substr(0, 37) + "...";
   const char* kind = j.is_string()    ? "a string"
                      : j.is_boolean() ? "a boolean"

@@ -90,6 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 #undef REPLAY
 
+// A value nested a hundred thousand deep is refused like any other wrong value; describing it in
+// the error once recursed through every level and overflowed the stack.
+TEST(ReplayReader, RefusesADeeplyNestedValueWithoutRecursingThroughIt) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  Replay r;
+  std::string error;
+  EXPECT_FALSE(ParseReplay(R"({"version": 1, "level": 0, "screen": [540, 960], "events": )" + deep + "}",
+                           "x.replay", r, error));
+  EXPECT_NE(error.find("x.replay: events[0]"), std::string::npos) << error;
+}
+
 TEST(ReplayReader, TakesTheExtremesItAllows) {
   Replay r;
   std::string error;
