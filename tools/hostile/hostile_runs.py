@@ -108,9 +108,12 @@ def first_fault(r):
 REPLAY_FRAME = 200  # the first border chunk of level 0 is drawable well before this frame
 
 
-def replay_text(level=0, seed=1, screen=(540, 960), events=None, version=1, extra=None):
+DEFAULT_EVENTS = object()  # a stroke of two events; None stands for JSON null
+
+
+def replay_text(level=0, seed=1, screen=(540, 960), events=DEFAULT_EVENTS, version=1, extra=None):
     j = {"version": version, "level": level, "seed": seed, "screen": list(screen) if isinstance(screen, tuple) else screen,
-         "events": events if events is not None else [[REPLAY_FRAME, 0, 270, 480], [REPLAY_FRAME + 1, 2, 300, 480]]}
+         "events": events if events is not DEFAULT_EVENTS else [[REPLAY_FRAME, 0, 270, 480], [REPLAY_FRAME + 1, 2, 300, 480]]}
     if extra:
         j.update(extra)
     return json.dumps(j)
@@ -186,7 +189,7 @@ def replay_cases():
     bad_events = [
         ("events null", None, "events"), ("events an object", {}, "events"), ("events a string", "x", "events"),
         ("event not an array", [5], "events[0]"), ("event too short", [[F, 0, 1]], "events[0]"),
-        ("event too long", [[F, 0, 1, 1, 9]], "events[0]"), ("kind 3", [[F, 3, 1, 1]], "events[0]"),
+        ("event too long", [[F, 0, 1, 1, 9]], "events[0]"), ("kind 4", [[F, 4, 1, 1]], "events[0]"),
         ("kind -1", [[F, -1, 1, 1]], "events[0]"), ("kind 1.5", [[F, 1.5, 1, 1]], "events[0]"),
         ("kind true", [[F, True, 1, 1]], "events[0]"), ("kind \"down\"", [[F, "down", 1, 1]], "events[0]"),
         ("kind 4294967296", [[F, 4294967296, 1, 1]], "events[0]"), ("frame -1", [[-1, 0, 1, 1]], "events[0]"),
@@ -220,7 +223,9 @@ def replay_cases():
     cases.append(("1000 downs in a frame", replay_text(events=[[F, 0, 100 + i % 300, 480] for i in range(1000)]), "play"))
     cases.append(("100000 events", replay_text(events=[[F + i // 50, i % 3, 100 + i % 300, 300 + i % 400]
                                                         for i in range(100000)]), "play"))
-    cases.append(("event at frame 2^62", replay_text(events=[[2 ** 62, 0, 1, 1]]), "play"))
+    cases.append(("event at frame 2^62 (past the 2^53 a double holds exactly)", replay_text(events=[[2 ** 62, 0, 1, 1]]),
+                  "refuse:events[0]"))
+    cases.append(("kind 3 (a tap)", replay_text(events=[[F, 3, 270, 480]]), "play"))
     return cases
 
 
