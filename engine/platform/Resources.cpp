@@ -67,9 +67,21 @@ bool Resources::ReadText(const std::string& path, const std::string& extension, 
     error = "refused resource path \"" + path + "\" (absolute, '..' or other unsafe characters)";
     return false;
   }
+  // Only regular files are read: opening a named pipe or a device would wait for a writer for
+  // ever (a symbolic link to a regular file is fine).
+  std::error_code ec;
+  const fs::file_status st = fs::status(p, ec);
+  if (!fs::exists(st)) {
+    error = p + ": file not found";
+    return false;
+  }
+  if (!fs::is_regular_file(st)) {
+    error = p + ": not a regular file";
+    return false;
+  }
   std::ifstream in(p, std::ios::binary);
   if (!in) {
-    error = p + ": file not found";
+    error = p + ": cannot be read";
     return false;
   }
   std::ostringstream ss;
