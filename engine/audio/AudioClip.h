@@ -48,6 +48,7 @@ class AudioClip {
 template <>
 struct FieldCodec<const AudioClip*> {
   static bool Read(const nlohmann::json& j, const AudioClip*& o, FieldContext& c);
+  static std::string Type() { return "path to a sound"; }
 };
 
 }  // namespace cf

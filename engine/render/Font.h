@@ -90,6 +90,7 @@ class FontLibrary {
 template <>
 struct FieldCodec<FontPtr> {
   static bool Read(const nlohmann::json& j, FontPtr& out, FieldContext& ctx);
+  static std::string Type() { return "path to a font"; }
 };
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };

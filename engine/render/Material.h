@@ -188,6 +188,7 @@ class MaterialLibrary {
 template <>
 struct FieldCodec<MaterialPtr> {
   static bool Read(const nlohmann::json& j, MaterialPtr& out, FieldContext& ctx);
+  static std::string Type() { return "path to a material"; }
 };
 
 }  // namespace cf

@@ -131,6 +131,7 @@ class MeshLibrary {
 template <>
 struct FieldCodec<MeshPtr> {
   static bool Read(const nlohmann::json& j, MeshPtr& out, FieldContext& ctx);
+  static std::string Type() { return "path to a mesh"; }
 };
 
 }  // namespace cf

@@ -41,15 +41,18 @@ struct LifetimeCurve {
 template <>
 struct FieldCodec<LifetimeCurve> {
   static bool Read(const nlohmann::json& j, LifetimeCurve& out, FieldContext& ctx);
+  static std::string Type() { return R"(curve: [[t, value], ...], t from 0 to 1)"; }
 };
 
 template <>
 struct FieldCodec<MinMax> {
   static bool Read(const nlohmann::json& j, MinMax& out, FieldContext& ctx);
+  static std::string Type() { return R"(number or [min, max])"; }
 };
 template <>
 struct FieldCodec<ColorMinMax> {
   static bool Read(const nlohmann::json& j, ColorMinMax& out, FieldContext& ctx);
+  static std::string Type() { return R"(colour or {"min": colour, "max": colour})"; }
 };
 
 class ParticleSystem : public Renderer {

@@ -12,14 +12,16 @@ namespace cf {
 
 void Renderer::Describe(Fields<Renderer>& f) {
   f.Field("materials", &Renderer::materials)
-      .Custom("material",
-              [](Renderer& r, const nlohmann::json& j, FieldContext& ctx) {
-                MaterialPtr m;
-                if (!FieldCodec<MaterialPtr>::Read(j, m, ctx)) return false;
-                r.materials.clear();
-                if (m) r.materials.push_back(std::move(m));
-                return true;
-              })
+      .Custom(
+          "material",
+          [](Renderer& r, const nlohmann::json& j, FieldContext& ctx) {
+            MaterialPtr m;
+            if (!FieldCodec<MaterialPtr>::Read(j, m, ctx)) return false;
+            r.materials.clear();
+            if (m) r.materials.push_back(std::move(m));
+            return true;
+          },
+          &FieldCodec<MaterialPtr>::Type)
       .Field("sortingOrder", &Renderer::sortingOrder);
 }
 

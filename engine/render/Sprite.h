@@ -34,6 +34,7 @@ using SpritePtr = std::shared_ptr<Sprite>;
 template <>
 struct FieldCodec<SpritePtr> {
   static bool Read(const nlohmann::json& j, SpritePtr& out, FieldContext& ctx);
+  static std::string Type() { return "path to a sprite"; }
 };
 
 class SpriteRenderer : public Renderer {

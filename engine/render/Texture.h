@@ -80,6 +80,7 @@ bool WritePng(const std::string& file, int width, int height, const std::vector<
 template <>
 struct FieldCodec<TexturePtr> {
   static bool Read(const nlohmann::json& j, TexturePtr& out, FieldContext& ctx);
+  static std::string Type() { return "path to a texture"; }
 };
 
 }  // namespace cf

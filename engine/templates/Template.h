@@ -150,6 +150,13 @@ class TemplateRef {
 template <>
 struct FieldCodec<TemplateRef> {
   static bool Read(const nlohmann::json& j, TemplateRef& o, FieldContext& c);
+  static std::string Type() { return "path to a template"; }
+  static void Write(const TemplateRef& o, nlohmann::json& j) {
+    if (o.IsSet())
+      codec::Write(o.Path(), j);
+    else
+      codec::WriteNull(j);
+  }
 };
 
 }  // namespace cf

@@ -103,9 +103,12 @@ void Slider::Describe(Fields<Slider>& f) {
       .Field("direction", &Slider::direction)
       .Field("fillRect", &Slider::fillRect)
       .Field("handleRect", &Slider::handleRect)
-      .Custom("value", [](Slider& s, const nlohmann::json& j, FieldContext& ctx) {
-        return FieldCodec<float>::Read(j, s._value, ctx);
-      });
+      .Custom(
+          "value",
+          [](Slider& s, const nlohmann::json& j, FieldContext& ctx) {
+            return FieldCodec<float>::Read(j, s._value, ctx);
+          },
+          &FieldCodec<float>::Type);
 }
 
 void Slider::OnLoaded() {
@@ -193,9 +196,12 @@ void InputField::Describe(Fields<InputField>& f) {
       .Field("characterLimit", &InputField::characterLimit)
       .Field("textComponent", &InputField::textComponent)
       .Field("placeholder", &InputField::placeholder)
-      .Custom("text", [](InputField& i, const nlohmann::json& j, FieldContext& ctx) {
-        return FieldCodec<std::string>::Read(j, i._text, ctx);
-      });
+      .Custom(
+          "text",
+          [](InputField& i, const nlohmann::json& j, FieldContext& ctx) {
+            return FieldCodec<std::string>::Read(j, i._text, ctx);
+          },
+          &FieldCodec<std::string>::Type);
 }
 
 std::string InputField::Filter(const std::string& current, const std::string& typed) const {

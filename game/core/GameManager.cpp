@@ -167,19 +167,19 @@ void GameManager::Start() {
   GameData& data = GameData::Inst();
   const PluvioGameConfig& config = PluvioGameConfig::Current();
 
-  // 1-2. Level index, and the rate-us panel once the player has come far enough.
+  // The level index, and the rate-us panel once the player has come far enough.
   const int levelIndex = data.GetCurrentLevelIndex();
   if (RateUsPanel::OfferedAtLevelStart() && levelIndex >= config.showRateUsAtLevelIndex &&
       !Pluvio::IsRateAppPopupShown())
     if (UIManager* ui = uiManager.Get())
       if (RateUsPanel* panel = ui->GetRateUsPanel()) panel->Show();
 
-  // 3. The session (a fresh one is already in lasso Draw, so this raises nothing).
+  // The session (a fresh one is already in lasso Draw, so this raises nothing).
   _sessionData = std::make_unique<SessionData>();
   _sessionData->SetLevelIndex(levelIndex);
   _sessionData->SetLassoPhaseState(LassoPhaseState::Draw);
 
-  // 4. The level.
+  // The level.
   LevelsManager* levels = levelsManager.Get();
   ChunkedLevel* level = nullptr;
   if (levels) {
@@ -192,20 +192,20 @@ void GameManager::Start() {
   _currentLevel = level;
   _sessionData->SetCurrentLevel(level);
 
-  // 5. Ball capacity and the first win amount.
+  // Ball capacity and the first win amount.
   ComputeBallCapacity();
 
-  // 6. Prepare the level.
+  // Prepare the level.
   if (FinishTrigger* finish = level->GetFinishTrigger()) finish->Init(*_sessionData);
   for (const ChunkInfo& info : level->GetChunksInfo())
     if (BorderChunk* chunk = info.GetBorderChunk()) chunk->Init();
 
-  // 7-8. Lines of the current chunk, result controllers.
+  // Lines of the current chunk, result controllers.
   SetBorderLinesCount();
   TryCreateIntermediateResultController();
   _levelResultController = std::make_unique<LevelResultController>(ballsManager.Get(), *_sessionData, level);
 
-  // 9. The scene's managers, in this order.
+  // The scene's managers, in this order.
   if (GameCameraController* cam = camController.Get()) cam->Init(*_sessionData);
   if (BorderDrawController* draw = borderDrawController.Get()) draw->Init(*_sessionData);
   if (CountLinesController* lines = countLinesController.Get()) lines->Init(level, *_sessionData);
@@ -217,7 +217,7 @@ void GameManager::Start() {
   AnalyticsService::Instance().TrackLevelStart(_sessionData->GetLevelNumberForAnalytics());
   TrackChunkStart();
 
-  // 12. Where the run starts: the checkpoint is the chunk index reached in an earlier run.
+  // Where the run starts: the checkpoint is the chunk index reached in an earlier run.
   int checkpoint = data.GetStageIndexToStartLevel();
   if (checkpoint >= level->GetChunksAmount()) {
     Log::Error(
@@ -342,7 +342,7 @@ void GameManager::StartFromBorderChunk(int c) {
     return;
   }
 
-  // 1. The side the balls come from.
+  // The side the balls come from.
   BorderChunkOutput previousOutput = BorderChunkOutput::Center;
   bool midLevel = false;
   if (c == 0 || (c == 1 && level->HasLassoChunk())) {
@@ -354,22 +354,22 @@ void GameManager::StartFromBorderChunk(int c) {
     midLevel = true;
   }
 
-  // 2. The balls.
+  // The balls.
   const int ballsAmount = _sessionData->GetBigBallsOnStartAmount() * BigBall::SmallBallsCapacity;
   std::vector<SmallBall*> balls;
   if (BallsManager* manager = ballsManager.Get())
     balls = manager->InstantiateBallsForBorderPart(ballsAmount, &level->GetTransform(), chunk, previousOutput,
                                                    midLevel);
 
-  // 3. The stages before c count as completed.
+  // The stages before c count as completed.
   while (_sessionData->GetStageNumber() <= c) TrackChunkComplete(true);
 
-  // 4. The first part is over.
+  // The first part is over.
   MakeFirstPartObstaclesNotCollideWithBalls();
   HideLassoDrawObject();
   Physics2D::SetPositionIterations(kPositionIterations);
 
-  // 5. Jump to the chunk.
+  // Jump to the chunk.
   if (c != 0) {
     _sessionData->SetCurrentChunkIndex(c - 1);
     if (GameCameraController* cam = camController.Get()) cam->TranslateToNextBorderStageImmediately();
@@ -382,7 +382,7 @@ void GameManager::StartFromBorderChunk(int c) {
     _sessionData->SetBorderPhaseState(BorderPhaseState::Draw);
   }
 
-  // 6. The spawned balls sit in the incoming connector and leave it at normal size.
+  // The spawned balls sit in the incoming connector and leave it at normal size.
   const ChunkInfo* current = _sessionData->GetCurrentChunkInfo();
   if (ChunkConnector* connector = current ? current->ConnectorIn.Get() : nullptr) {
     _connectorBallsCompressor = std::make_unique<ConnectorBallsCompressor>(connector);

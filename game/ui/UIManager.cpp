@@ -67,9 +67,9 @@ void UIManager::Describe(Fields<UIManager>& f) {
 }
 
 void UIManager::Init(SessionData& session) {
-  // 1. Restart.
+  // Restart.
   if (Button* b = btnRestart.Get()) _restart = b->onClick.Subscribe([this] { OnRestartClick(); });
-  // 2. The panels, in this order (the coin counter first: the win panel borrows it).
+  // The panels, in this order (the coin counter first: the win panel borrows it).
   GameManager* gm = GameManager::Instance();
   if (StarCounter* c = starCounter.Get())
     if (GameVisualData* visual = gm ? gm->GetGameVisualData() : nullptr) c->Init(*visual);
@@ -79,26 +79,26 @@ void UIManager::Init(SessionData& session) {
   if (SettingsPanel* s = settingsPanel.Get()) s->Init();
   if (SettingsButton* s = settingsButton.Get()) s->Init(settingsPanel.Get(), session);
   // (The skins shop, the in-level shop, the chest room and the key counter need no set-up yet.)
-  // 3. The level plate, with the star row that follows the rating.
+  // The level plate, with the star row that follows the rating.
   if (LevelNumAndStartHolder* plate = labelLevelAndStarPanel.Get())
     plate->Init(session, gm ? gm->StarManager() : nullptr);
   ShowLevelNumber(session);
   _chunkChanged = session.OnChunkIndexChanged.Subscribe([this] { RefreshStages(); });
   _getSessionData = &session;
   RefreshStages();
-  // 4. The skip button waits for the first stroke.
+  // The skip button waits for the first stroke.
   _skipButtonHandler = std::make_unique<SkipButtonHandler>(btnSkip.Get(), session);
   if (RewardedButtonHandler* skip = btnSkip.Get()) skip->GetObject()->SetActive(false);
-  // 5. The heads-up shop button opens the skins shop.
+  // The heads-up shop button opens the skins shop.
   if (Button* b = shopButton.Get()) {
     Ref<ShopScreen> shop = shopScreen;
     _shop = b->onClick.Subscribe([shop] {
       if (ShopScreen* s = shop.Get()) s->ShowWith(nullptr);
     });
   }
-  // 6. The first stroke of the level.
+  // The first stroke of the level.
   _firstStroke = session.OnDrawInput.Subscribe([this] { OnGameStarted(); });
-  // 7.
+  // The heads-up shop button shows only when there is a reason for it; then the heads-up layout.
   if (Button* b = shopButton.Get()) b->GetObject()->SetActive(HasReasonToShowShopButtonOnHud());
   ArrangeHud(session);
   // Between levels.
