@@ -60,6 +60,7 @@ void BallsManager::Describe(Fields<BallsManager>& f) {
 
 void BallsManager::Add(SmallBall* ball) {
   if (!ball) return;
+  if (!_activeBalls.Contains(ball) && !_inactiveBalls.Contains(ball)) ++_tally.created;
   ResolveTargetList(*ball).Add(ball);
   ball->SetManager(this);
 }
@@ -86,8 +87,14 @@ SmallBall* BallsManager::FindBall(const SceneObject* ballObj) const {
 }
 
 void BallsManager::Forget(SmallBall* ball) {
+  if (Unlist(ball)) ++_tally.destroyed;
+}
+
+bool BallsManager::Unlist(SmallBall* ball) {
+  const bool listed = _activeBalls.Contains(ball) || _inactiveBalls.Contains(ball);
   _activeBalls.Remove(ball);
   _inactiveBalls.Remove(ball);
+  return listed;
 }
 
 // ---- creation ----
@@ -289,7 +296,18 @@ void BallsManager::DestroyBall(SmallBall* ball) {
 
 void BallsManager::DestroyBall(SmallBall* ball, IndexedBallsList& targetList) {
   if (!ball) return;
+  const bool listed = targetList.Contains(ball);
   targetList.Remove(ball);
+  if (listed) ++_tally.destroyed;
+  Destroy(ball->GetObject());
+}
+
+void BallsManager::CollectBall(SceneObject* ballObj) {
+  if (!ballObj) return;
+  SmallBall* ball = FindBall(ballObj);
+  if (!ball) return;
+  Unlist(ball);
+  ++_tally.collected;
   Destroy(ball->GetObject());
 }
 

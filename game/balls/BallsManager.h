@@ -111,11 +111,28 @@ class BallsManager : public Component {
   // Used by SmallBall when it is destroyed by other means than this manager (its parent went).
   void Forget(SmallBall* ball);
 
+  // What became of the balls of the run, each counted once: registered (created), taken by the
+  // cup (collected), gone otherwise (destroyed: popped, burnt, swallowed, or with its parent).
+  // With the balls still registered (left), created == collected + destroyed + left at all times.
+  struct Tally {
+    int created = 0;
+    int collected = 0;
+    int destroyed = 0;
+  };
+  const Tally& GetTally() const { return _tally; }
+  // The cup takes a registered ball: DestroyBall, counted as collected. Does nothing for an object
+  // that is not a registered ball.
+  void CollectBall(SceneObject* ballObj);
+
  private:
   SceneObject* CreateEffect(const TemplateRef& effect, Vec3 position, Vec2 direction, const Color& color);
 
+  // Takes the ball out of the lists; true when it was in one.
+  bool Unlist(SmallBall* ball);
+
   IndexedBallsList _activeBalls;
   IndexedBallsList _inactiveBalls;
+  Tally _tally;
 };
 
 }  // namespace cf

@@ -105,7 +105,7 @@ void FinishTrigger::OnConsumeObject(SceneObject* other) {
     UpdateCupFill();
     UpdateCounterText();
     if (BallsManager* balls = _getBallsManager.Get())
-      balls->DestroyBall(other);
+      balls->CollectBall(other);
     else
       Destroy(other);
     return;

@@ -1,13 +1,18 @@
 // Every component of the level mechanics, under the names level data gives them.
+#include "engine/animation/AnimationBindings.h"
 #include "engine/templates/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/core/TapObservable.h"
 #include "game/mechanics/Bomb.h"
+#include "game/mechanics/BrickElement.h"
+#include "game/mechanics/BrokenBalk.h"
 #include "game/mechanics/CollisionDetector.h"
 #include "game/mechanics/ComponentMultiplier.h"
 #include "game/mechanics/ComponentSubtraction.h"
 #include "game/mechanics/DelayPhysicsActivator.h"
+#include "game/mechanics/Flamethrower.h"
 #include "game/mechanics/ForceFields.h"
+#include "game/mechanics/Laser.h"
 #include "game/mechanics/MathObjectsUtil.h"
 #include "game/mechanics/MechanicsRotator.h"
 #include "game/mechanics/Obstacle.h"
@@ -16,8 +21,11 @@
 #include "game/mechanics/PhysicButton.h"
 #include "game/mechanics/Pins.h"
 #include "game/mechanics/PostChunkDeactivator.h"
+#include "game/mechanics/Rocket.h"
 #include "game/mechanics/Rotators.h"
+#include "game/mechanics/Saw.h"
 #include "game/mechanics/SceneUtilities.h"
+#include "game/mechanics/Spikes.h"
 #include "game/mechanics/TapButton.h"
 #include "game/mechanics/Tubes.h"
 
@@ -79,5 +87,16 @@ void RegisterMechanicsTypes() {
   RegisterComponent<Weight>("Weight");
   // Hazards.
   RegisterComponent<Bomb>("Bomb");
+  RegisterAnimationOperation<Bomb>(Bomb::ExplosionTrigger, &Bomb::Explosion);
+  RegisterComponent<BombInteractionComponent>("BombInteractionComponent");
+  RegisterComponent<Laser>("Laser");
+  RegisterComponent<Flamethrower>("Flamethrower");
+  RegisterComponent<Saw>("Saw");
+  RegisterComponent<Spikes>("Spikes");
+  RegisterComponent<Rocket>("Rocket");
+  RegisterComponent<RocketGun>("RocketGun");
+  RegisterComponent<BrokenBalk>("BrokenBalk");
+  RegisterComponent<BrokenBalkTriggerComponent>("BrokenBalkTriggerComponent");
+  RegisterComponent<BrickElement>("BrickElement");
 }
 }  // namespace cf
