@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "GameBench.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
@@ -38,13 +39,10 @@
 namespace cf {
 namespace {
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::g_physicsSeconds;
+using bench::ThreadSeconds;
+using bench::TimedStepper;
 
-double g_physicsSeconds = 0;
 double g_stepStart = 0;
 double g_stepSeconds = 0;
 
@@ -56,24 +54,8 @@ class StepEnd final : public Component {
  public:
   void FixedUpdate() override { g_stepSeconds += ThreadSeconds() - g_stepStart; }
 };
-class TimedStepper final : public Component {
- public:
-  void FixedUpdate() override {
-    const double t0 = ThreadSeconds();
-    Physics2D::Simulate(0.02f);
-    Physics2D::Simulate(0.02f);
-    g_physicsSeconds += ThreadSeconds() - t0;
-  }
-};
-
 const Template& Load(const std::string& path) {
-  std::string error;
-  const Template* t = TemplateLibrary::Load(path, &error);
-  if (!t) {
-    std::fprintf(stderr, "fields_bench: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return *t;
+  return bench::LoadOrExit("fields_bench", path);
 }
 
 struct Result {
@@ -85,20 +67,7 @@ struct Result {
 };
 
 Result RunFields() {
-  static bool once = [] {
-    Log::SetQuiet(true);
-    AudioDevice::Instance().SetOutputEnabled(false);
-    RegisterGameTypes();
-    SettingsStore::SetInstance(SettingsStore::OpenInMemory());
-    Pluvio::Reset(PVStorage::Memory);
-    std::string error;
-    Pluvio::LoadConfigText(R"({"game_settings": {}})", &error);
-    Pluvio::init(PluvioConfig{"fields-bench", {}});
-    Pluvio::CompleteInitialization();
-    GameData::ForceCreateInstance([] { return std::optional<std::string>(); });
-    return true;
-  }();
-  (void)once;
+  bench::StartGameOnce("fields-bench");
 
   Runtime runtime;
   runtime.GetClock().SetDeterministic(true);

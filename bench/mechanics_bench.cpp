@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "GameBench.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
@@ -39,34 +40,12 @@
 namespace cf {
 namespace {
 
-// Time this thread spent running, so that other programs on a busy machine do not count (the
-// game and its physics run on one thread).
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double g_physicsSeconds = 0;
-
-class TimedStepper final : public Component {
- public:
-  void FixedUpdate() override {
-    const double t0 = ThreadSeconds();
-    Physics2D::Simulate(0.02f);
-    Physics2D::Simulate(0.02f);
-    g_physicsSeconds += ThreadSeconds() - t0;
-  }
-};
+using bench::g_physicsSeconds;
+using bench::ThreadSeconds;
+using bench::TimedStepper;
 
 const Template& Load(const std::string& path) {
-  std::string error;
-  const Template* t = TemplateLibrary::Load(path, &error);
-  if (!t) {
-    std::fprintf(stderr, "mechanics_bench: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return *t;
+  return bench::LoadOrExit("mechanics_bench", path);
 }
 
 struct Result {
@@ -81,20 +60,7 @@ struct Result {
 };
 
 Result RunGate() {
-  static bool once = [] {
-    Log::SetQuiet(true);
-    AudioDevice::Instance().SetOutputEnabled(false);
-    RegisterGameTypes();
-    SettingsStore::SetInstance(SettingsStore::OpenInMemory());
-    Pluvio::Reset(PVStorage::Memory);
-    std::string error;
-    Pluvio::LoadConfigText(R"({"game_settings": {}})", &error);
-    Pluvio::init(PluvioConfig{"mechanics-bench", {}});
-    Pluvio::CompleteInitialization();
-    GameData::ForceCreateInstance([] { return std::optional<std::string>(); });
-    return true;
-  }();
-  (void)once;
+  bench::StartGameOnce("mechanics-bench");
 
   Runtime runtime;
   runtime.GetClock().SetDeterministic(true);
