@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/core/ChestRoomData.h"
 #include "game/core/CurrencyData.h"
 #include "game/core/LevelStarsData.h"
 #include "game/core/PluvioGameConfig.h"
@@ -22,13 +23,15 @@ std::optional<std::string> RemoteLevelsJson() {
 }  // namespace
 
 // Members are built in declaration order, which is the order the progress must be read in:
-// settings, level index, hint flag, no-ads flag, coins, level stars, then the level list.
+// settings, level index, hint flag, no-ads flag, coins, level stars, chest room, then the level
+// list.
 GameData::GameData(LevelsJsonFn levelsJson)
     : _levelIndex(KeyLevelIndex, 0),
       _linesCounterTutorShown(KeyLinesCounterTutorShown, false),
       _noAdsPurchased(KeyNoAdsPurchased, false),
       _starCoins(std::make_unique<CurrencyData>(KeyStarCoins)),
       _levelStarsData(std::make_unique<LevelStarsData>(KeyLevelStars)),
+      _chestRoomData(std::make_unique<ChestRoomData>()),
       _levelsConfig(
           LevelsConfigEntry(levelsJson ? std::move(levelsJson) : LevelsJsonFn(RemoteLevelsJson)).GetValue()) {
   RepairStoredLevelIndex();

@@ -14,6 +14,7 @@
 
 namespace cf {
 
+class ChestRoomData;
 class CurrencyData;
 class LevelStarsData;
 
@@ -73,6 +74,7 @@ class GameData {
   void ChangeStarCoins(int amount, const std::string& source);
   CurrencyData& GetStarCoinsData() { return *_starCoins; }
   LevelStarsData& GetLevelStarsData() { return *_levelStarsData; }
+  ChestRoomData& GetChestRoomData() { return *_chestRoomData; }
 
   SettingsData& GetSettings() { return _settings; }
   const LevelsConfig& GetLevelsConfig() const { return _levelsConfig; }
@@ -89,6 +91,7 @@ class GameData {
   PrefsBoolValue _noAdsPurchased;
   std::unique_ptr<CurrencyData> _starCoins;
   std::unique_ptr<LevelStarsData> _levelStarsData;
+  std::unique_ptr<ChestRoomData> _chestRoomData;
   LevelsConfig _levelsConfig;
   int _stageIndexToStartLevel = 0;
   bool _appLoadedEventSent = false;

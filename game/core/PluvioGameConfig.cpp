@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/templates/DataFile.h"
+#include "game/core/SettingLists.h"
 #include "kit/Pluvio.h"
 
 namespace cf {
@@ -22,6 +23,8 @@ bool ReadJsonText(const nlohmann::json& j, std::string& out, FieldContext& ctx) 
   ctx.Fail("expected a JSON text, got " + codec::Describe(j));
   return false;
 }
+
+constexpr const char* kIntList = "comma-separated integers";
 
 std::string JsonTextType() {
   return "JSON text (or an object)";
@@ -68,7 +71,9 @@ void PluvioGameConfig::Describe(Fields<PluvioGameConfig>& f) {
       .Range(0, 1000000)
       .Field("inLevelShopCoinsBallSequence", &C::inLevelShopCoinsBallSequence)
       .Field("inLevelShopRewardedBallSequence", &C::inLevelShopRewardedBallSequence)
+      .Check<std::string>(&CheckIntList, kIntList)
       .Field("inLevelShopFirstLevelsIndexes", &C::inLevelShopFirstLevelsIndexes)
+      .Check<std::string>(&CheckIntList, kIntList)
       .Field("inLevelShopLevelInterval", &C::inLevelShopLevelInterval)
       .Range(1, 1000)
       .Field("inLevelShopMinBallCost", &C::inLevelShopMinBallCost)
@@ -86,9 +91,11 @@ void PluvioGameConfig::Describe(Fields<PluvioGameConfig>& f) {
       .Field("lassoStartPointEnabled", &C::lassoStartPointEnabled)
       .Field("chestRoomEnabled", &C::chestRoomEnabled)
       .Field("chestsKeyForcedLevels", &C::chestsKeyForcedLevels)
+      .Check<std::string>(&CheckIntList, kIntList)
       .Field("chestsAutoGiveKeyEachXLevel", &C::chestsAutoGiveKeyEachXLevel)
       .Range(1, 1000)
       .Field("chestRoomBestPrizes", &C::chestRoomBestPrizes)
+      .Check<std::string>(&CheckChestBestPrizes, "comma-separated prizes like \"65b4\"")
       .Field("chestRoomStarsBestPrizeBase", &C::chestRoomStarsBestPrizeBase)
       .Range(0, 1000000)
       .Field("chestRoomStarsBestPrizeLevelRate", &C::chestRoomStarsBestPrizeLevelRate)

@@ -41,9 +41,8 @@ bool PersistentValue<T>::SetValue(const T& value) {
 
 template <class T>
 void PersistentValue<T>::Delete() {
-  SettingsStore& store = SettingsStore::Instance();
-  store.DeleteKey(Key);
-  store.Save();
+  SettingsStore::Instance().DeleteKey(Key);
+  PrefsBatch::Flush();
 }
 
 template <class T>
@@ -114,6 +113,28 @@ template class PersistentValue<DateTime>;
 template class PersistentArray<bool>;
 template class PersistentDictionary<int, int>;
 
+// ---- batches ----
+
+namespace {
+int gBatchDepth = 0;
+}  // namespace
+
+PrefsBatch::PrefsBatch() {
+  ++gBatchDepth;
+}
+
+PrefsBatch::~PrefsBatch() {
+  if (--gBatchDepth == 0) SettingsStore::Instance().Save();
+}
+
+void PrefsBatch::Flush() {
+  if (gBatchDepth == 0) SettingsStore::Instance().Save();
+}
+
+bool PrefsBatch::IsOpen() {
+  return gBatchDepth > 0;
+}
+
 // ---- store encodings ----
 
 namespace {
@@ -131,28 +152,28 @@ bool LoadBool(const std::string& key, const bool& def) {
 }
 void SaveBool(const std::string& key, const bool& value) {
   Store().SetInt(key, value ? 1 : 0);
-  Store().Save();
+  PrefsBatch::Flush();
 }
 int LoadInt(const std::string& key, const int& def) {
   return Store().GetInt(key, def);
 }
 void SaveInt(const std::string& key, const int& value) {
   Store().SetInt(key, value);
-  Store().Save();
+  PrefsBatch::Flush();
 }
 float LoadFloat(const std::string& key, const float& def) {
   return Store().GetFloat(key, def);
 }
 void SaveFloat(const std::string& key, const float& value) {
   Store().SetFloat(key, value);
-  Store().Save();
+  PrefsBatch::Flush();
 }
 std::string LoadString(const std::string& key, const std::string& def) {
   return Store().GetString(key, def);
 }
 void SaveString(const std::string& key, const std::string& value) {
   Store().SetString(key, value);
-  Store().Save();
+  PrefsBatch::Flush();
 }
 
 std::string EncodeDateTime(const DateTime& t) {
@@ -185,7 +206,7 @@ DateTime LoadDateTime(const std::string& key, const DateTime& def) {
 }
 void SaveDateTime(const std::string& key, const DateTime& value) {
   Store().SetString(key, EncodeDateTime(value));
-  Store().Save();
+  PrefsBatch::Flush();
 }
 
 }  // namespace

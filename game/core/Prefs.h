@@ -19,6 +19,23 @@
 
 namespace cf {
 
+// Holds back the flush of every wrapper write made while it lives, so that they reach the disk in
+// one commit when the outermost batch ends: a change that spans several keys (coins credited and a
+// key spent, a skin granted and its price paid) is either wholly saved or not at all, even when
+// the game is killed between the writes. Reads see every write at once, as without a batch.
+// Batches nest; main thread only.
+class PrefsBatch {
+ public:
+  PrefsBatch();
+  ~PrefsBatch();
+  PrefsBatch(const PrefsBatch&) = delete;
+  PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+  // Commits the store's writes unless a batch is open (then its end commits them).
+  static void Flush();
+  static bool IsOpen();
+};
+
 template <class T>
 class PersistentValue {
  public:

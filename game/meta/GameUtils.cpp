@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/SceneObject.h"
+#include "game/core/ChestRoomData.h"
 #include "game/core/CurrencyData.h"
 #include "game/core/GameData.h"
 #include "game/core/LevelStarsData.h"
@@ -32,8 +33,7 @@ int GameUtils::TrySetStarsForLevel(int levelIndex, int stars) {
   return gain;
 }
 
-// The cups collection, the chest room and the in-level shop come with their features; until then
-// a win offers none of them.
+// The cups collection comes with its feature; until then a win offers no cup.
 bool GameUtils::WillCupBeUnlocked() {
   return false;
 }
@@ -41,15 +41,14 @@ void GameUtils::ReceiveCupToUnlock() {}
 void GameUtils::DiscardCupToUnlock() {}
 void GameUtils::AddCupUnlockPointForWin() {}
 int GameUtils::GetChestKeys() {
-  return 0;
+  return GameData::Inst().GetChestRoomData().GetKeysAmount();
 }
-void GameUtils::SetChestKeys(int) {}
+void GameUtils::SetChestKeys(int keys) {
+  GameData::Inst().GetChestRoomData().SetKeysAmount(keys);
+}
 // No random ball has been bought before the skins shop exists: the first one's price.
 int GameUtils::GetNextRandomBallPrice() {
   return PluvioGameConfig::Current().randomBallPriceBase;
-}
-bool GameUtils::TryOfferInLevelShop(int) {
-  return false;
 }
 
 }  // namespace cf

@@ -1,10 +1,15 @@
 #pragma once
 // Static helpers of the meta game: the bomb test shared by the connectors and the cup, the level
 // star record, and what the win flow asks of the cups collection, the chest room and the in-level
-// shop (until those exist: no cup to unlock, no keys, no shop offer).
+// shop.
+#include <string>
+#include <vector>
+
 namespace cf {
 
+class Rng;
 class SceneObject;
+struct InLevelShopPanelData;
 class Bomb;
 
 class GameUtils {
@@ -31,9 +36,31 @@ class GameUtils {
   static void SetChestKeys(int keys);
   // The skins shop: the price of the next random ball.
   static int GetNextRandomBallPrice();
-  // The in-level shop: whether it is due after this level and its offer can be made (recording
-  // it as shown for the level when it can).
-  static bool TryOfferInLevelShop(int levelIndex);
+
+  // The in-level shop (InLevelShop.cpp): a skin offered for a rewarded ad after some wins.
+  static constexpr const char* KeyLastInLevelShopShownLevel = "LastInLevelShopShownLevel";
+  static constexpr const char* KeyLevelShopShownRareBalls = "LevelShopShownRareBalls";
+  // Whether the shop is due after winning the level at `levelIndex`: the first question ever only
+  // records the level and answers no; then the gaps of "inLevelShopFirstLevelsIndexes" (level
+  // indexes) apply, and after its last entry every "inLevelShopLevelInterval" levels, counted from
+  // the last offer.
+  static bool IsTimeForInLevelShop(int levelIndex);
+  // The offer: a locked rare skin (a locked common one when no rare is left), the first of
+  // "inLevelShopRewardedBallSequence" not offered yet, else one not offered yet, else any. False
+  // when no skin is locked.
+  static bool TryConstructInLevelShopData(InLevelShopPanelData& out, Rng& rng);
+  static bool TryConstructInLevelShopData(InLevelShopPanelData& out);
+  // Records an offer made at `level` (and the skin, unless `rareBallId` is negative) and flushes.
+  static void StoreInLevelShopShown(int level, int rareBallId);
+  // The skins offered so far, in order (a damaged record reads as none, logged).
+  static std::vector<int> GetLevelShopShownRareBalls();
+  // The skin to offer of `ballsToSelectFrom` (-1 when it is empty).
+  static int EvalNextBallIdToOpen(const std::vector<int>& ballsToSelectFrom,
+                                  const std::string& forcedOrderConfig,
+                                  const std::vector<int>& excludeShownBallIds, Rng& rng);
+  // The win flow's question: due, an offer built and recorded for the level. `offer` is filled
+  // when it answers true.
+  static bool TryOfferInLevelShop(int levelIndex, InLevelShopPanelData& offer);
 };
 
 }  // namespace cf

@@ -42,14 +42,15 @@ void WinNavigationController::OnLevelCompleted(GameManager& gm, int stars) {
   GameUtils::AddCupUnlockPointForWin();
 
   Routes& routes = Screens();
+  InLevelShopPanelData offer;
   auto showWinPanel = [deltaStars] { Screens().ShowWinPanel.Raise(deltaStars); };
   if (completesCup) {
     showWinPanel();
   } else if (PluvioGameConfig::Current().IsChestRoomEnabled() && GameUtils::GetChestKeys() > 2) {
     GameUtils::SetChestKeys(ChestRoomKeys);
     routes.ShowChestRoom.Raise(showWinPanel);
-  } else if (GameUtils::TryOfferInLevelShop(levelIndex)) {
-    routes.ShowInLevelShop.Raise(showWinPanel);
+  } else if (GameUtils::TryOfferInLevelShop(levelIndex, offer)) {
+    routes.ShowInLevelShop.Raise(offer, showWinPanel);
   } else {
     showWinPanel();
   }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "engine/events/Event.h"
+#include "game/meta/InLevelShop.h"
 
 namespace cf {
 
@@ -27,7 +28,7 @@ class WinNavigationController {
     Event<int> ShowWinPanel;
     // An interlude; the argument runs when it closes (and shows the win panel).
     Event<std::function<void()>> ShowChestRoom;
-    Event<std::function<void()>> ShowInLevelShop;
+    Event<InLevelShopPanelData, std::function<void()>> ShowInLevelShop;
   };
   static Routes& Screens();
 

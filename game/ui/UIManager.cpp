@@ -111,7 +111,9 @@ void UIManager::Init(SessionData& session) {
       onClose();
   });
   _inLevelShopRoute = routes.ShowInLevelShop.Subscribe(
-      [this](std::function<void()> onClose) { ShowInLevelShop(std::move(onClose)); });
+      [this](const InLevelShopPanelData& offer, std::function<void()> onClose) {
+        ShowInLevelShop(offer, std::move(onClose));
+      });
 }
 
 void UIManager::ShowLevelNumber(SessionData& session) {
@@ -185,7 +187,7 @@ void UIManager::ShowFailPanel() {
   if (FailPanel* f = failPanel.Get()) f->Show(*this);
 }
 
-void UIManager::ShowInLevelShop(std::function<void()> closeListener) {
+void UIManager::ShowInLevelShop(const InLevelShopPanelData&, std::function<void()> closeListener) {
   if (InLevelShopPanel* p = inLevelShopPanel.Get())
     p->ShowWith(std::move(closeListener));
   else if (closeListener)

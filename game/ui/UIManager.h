@@ -26,6 +26,7 @@ class ChestRoomPanel;
 class DebugUI;
 class FailPanel;
 class InLevelShopPanel;
+struct InLevelShopPanelData;
 class InteractionBlockerPopup;
 class LevelNumAndStartHolder;
 class RateUsPanel;
@@ -50,9 +51,8 @@ class UIManager : public Component {
   void Init(SessionData& session);
   void ShowWinPanel(int deltaStars);
   void ShowFailPanel();
-  // Shows the in-level shop; `closeListener` runs when it closes. (The shop's offer comes with the
-  // meta game.)
-  void ShowInLevelShop(std::function<void()> closeListener);
+  // Shows the in-level shop with its offer; `closeListener` runs when it closes.
+  void ShowInLevelShop(const InLevelShopPanelData& offer, std::function<void()> closeListener);
   void OnRestartClick();
   void OnGameStarted();
 
