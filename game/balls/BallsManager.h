@@ -24,8 +24,10 @@ enum class BorderChunkOutput;
 
 class BallsManager : public Component {
  public:
-  static constexpr float LeftConnectorBallsX = -9.5f;
-  static constexpr float RightConnectorBallsX = 9.5f;
+  // The centre lines of the side chutes, where a run's balls are dropped (the level data's side
+  // inlets: tools/levels/make_levels.py SIDE_X).
+  static constexpr float LeftConnectorBallsX = -8.6f;
+  static constexpr float RightConnectorBallsX = 8.6f;
   // Activation effects sit in front of the balls.
   static constexpr float ActivationEffectZ = -0.9f;
 

@@ -2,7 +2,9 @@
 // left running for a while: what the player sees once the cup is full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,14 +12,32 @@
 #include "apps/cupfall/GameHost.h"
 #include "apps/cupfall/Playback.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "game/balls/BallsManager.h"
+#include "game/balls/BigBall.h"
+#include "game/balls/BigInactiveBall.h"
 #include "game/balls/SmallBall.h"
 #include "game/core/BorderChunk.h"
 #include "game/core/ChunkInfo.h"
 #include "game/core/ChunkedLevel.h"
+#include "game/core/FinishCup.h"
+#include "game/core/GameData.h"
 #include "game/core/GameManager.h"
+#include "game/drawing/Anchor.h"
+#include "game/feedback/CamExtendWidth.h"
+#include "game/mechanics/Bomb.h"
+#include "game/mechanics/ComponentMultiplier.h"
+#include "game/mechanics/ComponentSubtraction.h"
+#include "game/mechanics/MechanicsRotator.h"
+#include "game/mechanics/Obstacle.h"
+#include "game/mechanics/ObstacleMover.h"
+#include "game/mechanics/PhysicButton.h"
+#include "game/mechanics/Pins.h"
+#include "game/mechanics/Rotators.h"
+#include "game/mechanics/TapButton.h"
 #include "game/ui/LevelEnd.h"
 
 namespace cf::app {
@@ -27,8 +47,9 @@ namespace {
 constexpr float kRestingSpeed = 0.2f;
 
 // Boots the game in `host` at `level`, plays its stored solution until the level ends, then
-// `linger` seconds more.
-LevelEnd::Outcome PlayAndLinger(GameHost& host, int level, double linger) {
+// `linger` seconds more; `eachFrame` runs after every frame.
+LevelEnd::Outcome PlayAndLinger(GameHost& host, int level, double linger,
+                                const std::function<void()>& eachFrame = {}) {
   HostOptions h;
   h.deterministic = true;
   h.temporaryProfile = true;
@@ -45,9 +66,13 @@ LevelEnd::Outcome PlayAndLinger(GameHost& host, int level, double linger) {
     if (outcome == LevelEnd::Outcome::None) outcome = o;
   });
   Runtime& rt = host.GetRuntime();
-  while (outcome == LevelEnd::Outcome::None && host.GameSeconds() < 120.0) rt.Tick();
+  auto tick = [&] {
+    rt.Tick();
+    if (eachFrame) eachFrame();
+  };
+  while (outcome == LevelEnd::Outcome::None && host.GameSeconds() < 120.0) tick();
   const double end = host.GameSeconds();
-  while (host.GameSeconds() < end + linger) rt.Tick();
+  while (host.GameSeconds() < end + linger) tick();
   return outcome;
 }
 
@@ -96,6 +121,101 @@ TEST(LevelsPlay, NoBallIsLeftOnTheSlidesWhereLinesAreLaid) {
     ASSERT_EQ(PlayAndLinger(host, c.level, 8.0), LevelEnd::Outcome::Win) << "level " << c.level;
     const std::vector<Vec2> resting = RestingIn(c.chunk, slides);
     EXPECT_TRUE(resting.empty()) << "level " << c.level << ", chunk " << c.chunk << ":" << Where(resting);
+  }
+}
+
+// What a player must see or touch keeps clear of the screen's sides, where phones take edge
+// gestures: 4 % of the width of a 9:16 screen.
+constexpr float kSideMargin = 0.04f;
+
+// The widest reach to either side of the view's centre line seen in a level, and what reached it.
+struct Reach {
+  float x = 0.0f;
+  std::string what;
+  double at = 0.0;
+  void Take(const Collider2D& c, const std::string& kind, double t) {
+    Vec2 lo, hi;
+    c.GetBounds(lo, hi);
+    const Vec3 cam = camera ? camera->GetTransform().Position() : Vec3(0.0f);
+    if (hi.y < cam.y - halfHeight || lo.y > cam.y + halfHeight) return;  // out of sight
+    const float camX = cam.x;
+    const float r = std::max(camX - lo.x, hi.x - camX);
+    if (r > x) {
+      x = r;
+      char where[48];
+      std::snprintf(where, sizeof where, " at (%.1f, %.1f)", (lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+      what = kind + where;
+      at = t;
+    }
+  }
+  template <class T>
+  void TakeAll(Scene& scene, const char* kind, double t) {
+    std::vector<T*> found;
+    scene.FindComponentsOfType<T>(found);
+    std::vector<Collider2D*> colliders;
+    for (T* m : found) {
+      // A pin once pulled slides away out of play.
+      if (const InteractPin* pin = m->GetObject()->template GetComponentInParent<InteractPin>(); pin && pin->IsFree())
+        continue;
+      colliders.clear();
+      m->GetObject()->template GetComponentsInChildren<Collider2D>(colliders);
+      for (Collider2D* c : colliders) Take(*c, std::string(kind) + " " + m->GetObject()->Name(), t);
+    }
+  }
+  Camera* camera = nullptr;
+  float halfHeight = 0.0f;  // of the view at 9:16
+};
+
+// Every shipped level, played by its solution: the small balls in every frame, and the anchors,
+// big balls, mechanics and cups, stay inside the view at 9:16 by the margin. The view is the
+// level's own (a level that needs more room widens it).
+TEST(LevelsPlay, WhatThePlayerSeesAndTouchesKeepsClearOfTheScreenSides) {
+  int levels = 1;
+  for (int level = 0; level < levels; ++level) {
+    GameHost host;
+    Reach reach;
+    float allowed = 0.0f;
+    int frame = 0;
+    bool ended = false;
+    Subscription sub = LevelEnd::Ended().Subscribe([&](LevelEnd::Outcome) { ended = true; });
+    const LevelEnd::Outcome outcome = PlayAndLinger(host, level, 0.0, [&] {
+      Scene* scene = host.GetRuntime().ActiveScene();
+      GameManager* gm = GameManager::Instance();
+      if (!scene || !gm || ended) return;
+      if (allowed == 0.0f) {
+        levels = static_cast<int>(GameData::Inst().GetLevelConfigs().size());
+        const OrthoCamExtendWidth* view = scene->FindComponentOfType<OrthoCamExtendWidth>();
+        ASSERT_NE(view, nullptr);
+        reach.camera = view->componentCamera.Get();
+        reach.halfHeight = view->SizeFor(view->targetAspect);
+        const float halfWidth = reach.halfHeight * view->targetAspect;
+        allowed = halfWidth * (1.0f - 2.0f * kSideMargin);
+      }
+      const double t = host.GameSeconds();
+      if (BallsManager* balls = gm->GetBallsManager())
+        for (SmallBall* b : balls->GetActiveBalls())
+          if (const Collider2D* c = b->GetObject()->GetComponent<Collider2D>()) reach.Take(*c, "a small ball", t);
+      if (frame++ % 10 != 0) return;
+      reach.TakeAll<Anchor>(*scene, "anchor", t);
+      reach.TakeAll<BigBall>(*scene, "big ball", t);
+      reach.TakeAll<BigInactiveBall>(*scene, "big grey ball", t);
+      reach.TakeAll<FinishCup>(*scene, "cup", t);
+      reach.TakeAll<Obstacle>(*scene, "obstacle", t);
+      reach.TakeAll<ObstacleMover>(*scene, "moving obstacle", t);
+      reach.TakeAll<Bomb>(*scene, "bomb", t);
+      reach.TakeAll<MechanicsRotator>(*scene, "rotator", t);
+      reach.TakeAll<Rotator>(*scene, "rotator", t);
+      reach.TakeAll<RotatorBalk>(*scene, "rotating bar", t);
+      reach.TakeAll<PhysicButton>(*scene, "button", t);
+      reach.TakeAll<TapButton>(*scene, "tap button", t);
+      reach.TakeAll<Pin>(*scene, "pin", t);
+      reach.TakeAll<ComponentMultiplier>(*scene, "multiplier", t);
+      reach.TakeAll<ComponentSubtraction>(*scene, "subtraction", t);
+    });
+    EXPECT_EQ(outcome, LevelEnd::Outcome::Win) << "level " << level + 1;
+    EXPECT_GT(allowed, 0.0f);
+    EXPECT_LE(reach.x, allowed) << "level " << level + 1 << ": " << reach.what << " reaches " << reach.x
+                                << " from the view's centre at " << reach.at << " s (allowed " << allowed << ")";
   }
 }
 

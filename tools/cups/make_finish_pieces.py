@@ -411,8 +411,12 @@ def write_cups():
                                                   {"cup": "Templates/Cups/CatCup"}, {"cup": "Templates/Cups/PinkCup"}]})
 
 
-SIDES = {"Left": -9.5, "Center": 0.0, "Right": 9.5}
-HALF_WIDTH = 13.6  # half the level's width
+# What a player must see stays 4 % of a 9:16 screen's width (1.08) inside its edges. The side walls'
+# faces stand 1.5 inside, since a crowd presses its outer balls up to 0.3 into a wall; a side cup
+# (its walls lean out to 3.5 from its centre) and the chute above it stand at 8.6 (the crowd waiting on a latch presses its outer balls
+# up to 0.6 into the chute's wall).
+SIDES = {"Left": -8.6, "Center": 0.0, "Right": 8.6}
+HALF_WIDTH = 12.0  # the side walls' inner faces
 CHUTE = 3.0  # half the inner width of the chute
 WALL = 0.5
 
@@ -464,6 +468,8 @@ def connector_template(name, xo, xi, lasso):
     for side, s in (("L", -1), ("R", 1)):
         outer = (xo + s * 6.6, 2.6)
         inner = (xo + s * (CHUTE + WALL / 2), -0.8)
+        if abs(inner[0]) >= HALF_WIDTH - WALL / 2:
+            continue  # a side chute's outer wall meets the chunk's side wall, which comes down to it
         if abs(outer[0]) > HALF_WIDTH:
             t = (HALF_WIDTH * s - inner[0]) / (outer[0] - inner[0])
             outer = (HALF_WIDTH * s, inner[1] + (outer[1] - inner[1]) * t)

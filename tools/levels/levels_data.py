@@ -1,7 +1,7 @@
 """The shipped chunks and levels (read by make_levels.py)."""
 import math
 
-from make_levels import (FALLBACKS, r3, Border, Lasso, add_chunk, level, wall, walls, no_draw, anchor, peg, inactive_group,
+from make_levels import (FALLBACKS, HALF, EDGE_ANCHOR, SIDE_X, r3, Border, Lasso, add_chunk, level, wall, walls, no_draw, anchor, peg, inactive_group,
                          big_inactive, big_ball, side_walls, lasso_funnel, out_funnel)
 
 
@@ -97,7 +97,8 @@ add_chunk(Border("B1", "Center", "Right", 1, side_walls() + back_wall(B1, 23.5) 
 # that throws it away from the cup. The back wall stands right of the inlet; the first line rests
 # against a step across the slide (solid, with a glass face below), and the second line starts
 # from the step's glass face, so that the balls roll from one line onto the next.
-B2 = Slide((4.3, on_line((5.5, 21.0), (-9.6, 12.3), 4.3)), (-9.6, 12.3))
+# The slide ends well clear of the side wall: the crowd that leaves its lower end must not jam there.
+B2 = Slide((4.3, on_line((5.5, 21.0), (-9.6, 12.3), 4.3)), (-8.0, on_line((5.5, 21.0), (-9.6, 12.3), -8.0)))
 B2_LINE1, b2_end1 = B2.line(0.5 + 0.02, 8)
 B2_STEP = b2_end1 + RIDGE_CLEAR  # 0.2 solid, then 0.45 glass
 B2_LINE2, b2_end2 = B2.line(B2_STEP + 0.65 + 0.02, 8)
@@ -123,17 +124,17 @@ add_chunk(Border("B3", "Center", "Right", 1, side_walls() + [
 
 # B4: a line that hangs from one anchor comes to rest on a peg.
 add_chunk(Border("B4", "Right", "Center", 1, side_walls() + [
-    anchor(12.4, 18.0, name="Anchor"),
+    anchor(EDGE_ANCHOR, 18.0, name="Anchor"),
     wall((0.4, 11.65), (1.6, 11.65), 0.8, "Peg"),
     wall((-5.6, -2.4), (-5.6, 24.0), 0.5, "Backboard"),
     *out_funnel("Center"),
-], [[(12.4, 18.0), (-1.0, 11.5)]],
+], [[(EDGE_ANCHOR, 18.0), (-1.0, 11.5)]],
     note="One anchor: a line from it hangs on a hinge; drawn over the peg it rests there as a ramp to the centre."))
 
 # B5: no drawing under the inlet: the balls are caught lower down.
 add_chunk(Border("B5", "Left", "Right", 1, side_walls() + [
-    no_draw(-13.6, 7.5, -4.0, 22.5, "NoDrawUnderInlet"),
-    wall((-13.6, 6.0), (-6.2, 2.4), 0.5, "Shelf"),
+    no_draw(-HALF, 7.5, -4.0, 22.5, "NoDrawUnderInlet"),
+    wall((-HALF, on_line((-13.6, 6.0), (-6.2, 2.4), -HALF)), (-6.2, 2.4), 0.5, "Shelf"),
     anchor(-5.2, 1.9, name="AnchorA"), anchor(5.6, -2.6, name="AnchorB"),
     *out_funnel("Right"),
 ], [[(-5.2, 1.9), (5.6, -2.6)]],
@@ -141,7 +142,7 @@ add_chunk(Border("B5", "Left", "Right", 1, side_walls() + [
 
 # B6: a glass shelf: lines may be drawn across it, so one can start at the anchor at its tip.
 add_chunk(Border("B6", "Right", "Left", 1, side_walls() + [
-    wall((13.6, 14.0), (3.5, 9.0), 0.5, "GlassShelf", glass=True),
+    wall((HALF, on_line((13.6, 14.0), (3.5, 9.0), HALF)), (3.5, 9.0), 0.5, "GlassShelf", glass=True),
     anchor(3.6, 9.05, name="AnchorA"), anchor(-7.2, 2.0, name="AnchorB"),
     *out_funnel("Left"),
 ], [[(3.6, 9.05), (-7.2, 2.0)]],
@@ -152,9 +153,9 @@ add_chunk(Border("B7", "Left", "Center", 1, side_walls() + [
     inactive_group(0.0, 8.0, 5, 4, name="Waiting"),
     wall((7.4, 21.0), (6.6, -2.7), 0.5, "Backboard"),
     wall((-6.8, -2.7), (-6.8, 7.0), 0.5, "Guard"),
-    anchor(-12.9, 16.1, name="AnchorA"), anchor(-1.2, 11.0, name="AnchorB"),
+    anchor(-EDGE_ANCHOR, 16.1, name="AnchorA"), anchor(-1.2, 11.0, name="AnchorB"),
     *out_funnel("Center"),
-], [[(-12.9, 16.1), (-1.2, 11.0)]],
+], [[(-EDGE_ANCHOR, 16.1), (-1.2, 11.0)]],
     note="Twenty grey balls wait in the air; the balls that touch them wake them, and they count for the cup too."))
 
 # B8: a big grey ball bursts into forty balls when a ball touches it.
@@ -162,11 +163,11 @@ add_chunk(Border("B8", "Center", "Center", 1, side_walls() + [
     wall((-4.5, 19.0), (5.0, 13.5), 0.5, "Slope"),
     wall((-4.5, 19.0), (-4.5, 23.5), 0.5, "Back"),
     big_inactive(-9.6, 1.6, 40, name="BigWaiting"),
-    wall((-13.6, 9.0), (-7.4, 6.8), 0.5, "BayRoof"),
-    wall((-13.6, 0.2), (-6.7, -3.3), 0.5, "BayFloor"),
-    anchor(13.0, 11.0, name="AnchorA"), anchor(-5.2, 3.2, name="AnchorB"),
+    wall((-HALF, on_line((-13.6, 9.0), (-7.4, 6.8), -HALF)), (-7.4, 6.8), 0.5, "BayRoof"),
+    wall((-HALF, on_line((-13.6, 0.2), (-6.7, -3.3), -HALF)), (-6.7, -3.3), 0.5, "BayFloor"),
+    anchor(EDGE_ANCHOR, 11.0, name="AnchorA"), anchor(-5.2, 3.2, name="AnchorB"),
     *out_funnel("Center"),
-], [[(13.0, 11.0), (-5.2, 3.2)]],
+], [[(EDGE_ANCHOR, 11.0), (-5.2, 3.2)]],
     note="A big grey ball in a bay: the slope sends the balls away, the line turns them back into the bay, and the grey ball bursts into forty more."))
 
 # B9: a peg board scatters the balls; one line gathers them. Some always bounce away, so this
@@ -176,29 +177,30 @@ for r in range(5):
     for c in range(7 - (r % 2)):
         pegs.append(peg(-7.2 + 2.4 * c + (1.2 if r % 2 else 0.0), 15.0 - 2.1 * r, 0.7, f"Peg{r}_{c}"))
 add_chunk(Border("B9", "Right", "Right", 1, side_walls() + pegs + [
-    wall((13.6, 21.5), (4.0, 17.8), 0.5, "Slope"),
-    anchor(-12.9, 4.4, name="AnchorA"), anchor(3.4, -2.2, name="AnchorB"),
+    wall((HALF, on_line((13.6, 21.5), (4.0, 17.8), HALF)), (4.0, 17.8), 0.5, "Slope"),
+    anchor(-EDGE_ANCHOR, 4.4, name="AnchorA"), anchor(3.4, -2.2, name="AnchorB"),
     *out_funnel("Right"),
-], [[(-12.9, 4.4), (3.4, -2.2)]], multiplier=0.75,
+], [[(-EDGE_ANCHOR, 4.4), (3.4, -2.2)]], multiplier=0.75,
     note="A peg board scatters the balls; a line between the anchors gathers them. Some always bounce away, so the chunk asks for three quarters of its usual share."))
 
 # B10: two lines that each hang from an anchor and rest on a peg: a zig-zag of ramps.
 add_chunk(Border("B10", "Left", "Left", 2, side_walls() + [
-    anchor(-13.0, 17.0, name="AnchorA"), wall((-2.1, 10.6), (-0.9, 10.6), 0.8, "PegA"),
-    anchor(13.0, 7.5, name="AnchorB"), wall((-1.6, 1.1), (-0.4, 1.1), 0.8, "PegB"),
+    anchor(-EDGE_ANCHOR, 17.0, name="AnchorA"), wall((-2.1, 10.6), (-0.9, 10.6), 0.8, "PegA"),
+    anchor(EDGE_ANCHOR, 7.5, name="AnchorB"), wall((-1.6, 1.1), (-0.4, 1.1), 0.8, "PegB"),
     wall((5.6, 9.0), (5.6, 22.0), 0.5, "Stop"),
     *out_funnel("Left"),
-], [[(-13.0, 17.0), (1.5, 10.0)], [(13.0, 7.5), (-4.6, 0.5)]],
+], [[(-EDGE_ANCHOR, 17.0), (1.5, 10.0)], [(EDGE_ANCHOR, 7.5), (-4.6, 0.5)]],
     note="Two lines, each hanging from its anchor and resting on a peg: the first carries the balls right, the second back to the left cup."))
 
 # B11: the balls run off to the right; a line between the anchors brings them back.
 add_chunk(Border("B11", "Center", "Center", 1, side_walls() + [
-    wall((-4.5, 17.5), (7.0, 11.5), 0.5, "Slope"),
+    # The slope ends 6 short of the side wall: a narrower opening lets the crowd jam in it.
+    wall((-4.5, 17.5), (HALF - 6.0, on_line((-4.5, 17.5), (7.0, 11.5), HALF - 6.0)), 0.5, "Slope"),
     wall((-4.5, 17.5), (-4.5, 22.0), 0.5, "Back"),
-    anchor(12.9, 9.0, name="AnchorA"), anchor(2.4, 2.6, name="AnchorB"),
+    anchor(EDGE_ANCHOR, 9.0, name="AnchorA"), anchor(2.4, 2.6, name="AnchorB"),
     wall((-5.0, -2.6), (-5.0, 8.0), 0.5, "Backboard"),
     *out_funnel("Center"),
-], [[(12.9, 9.0), (2.4, 2.6)]],
+], [[(EDGE_ANCHOR, 9.0), (2.4, 2.6)]],
     note="The slope sends the balls off to the right; a line between the anchors brings them back to the cup."))
 
 
@@ -223,11 +225,11 @@ add_chunk(Lasso("L2", [floating(-3.2, 16, name="Big0"), floating(3.2, 16, name="
                 note="Three big balls in a triangle, over a funnel to the middle (a solo lasso level's cup sits there)."))
 add_chunk(Lasso("L3", [floating(-3.4, 20, name="Big0"), floating(3.4, 20, name="Big1"),
                        {"template": "Templates/Obstacles/Spike", "name": "Spike", "position": [0, 13, 0]}]
-                + lasso_funnel(-9.5), [(loop(0, 20.5, 7.5, 5.5, start_deg=90.0), {})], side="Left",
+                + lasso_funnel(SIDE_X["Left"]), [(loop(0, 20.5, 7.5, 5.5, start_deg=90.0), {})], side="Left",
                 note="Two big balls over a spiked mine: a loop started below them pulls them onto the spike; one started above lifts them clear. The funnel leads to the left."))
 add_chunk(Lasso("L4", [floating(-3.0, 19, name="Big0"), floating(3.0, 19, name="Big1"), floating(0, 23.5, 2.6, name="Big2"),
                        {"template": "Templates/Lasso/LassoStartPoint", "name": "StartPoint", "position": [0, 10, 0]}]
-                + lasso_funnel(9.5), [(loop(0, 19.5, 7.5, 7.5), {})], side="Right",
+                + lasso_funnel(SIDE_X["Right"]), [(loop(0, 19.5, 7.5, 7.5), {})], side="Right",
                 note="Three big balls and the start point's face below them: with the start point switched on every loop starts at the face (it is hidden when the switch is off). The funnel leads to the right."))
 add_chunk(Lasso("L5", [floating(-4.2, 14.5, 2.6, "Big0"), floating(0, 13.5, 2.6, "Big1"), floating(4.2, 14.5, 2.6, "Big2"),
                        floating(-4.2, 20.5, name="Big3"), floating(0, 22, name="Big4"), floating(4.2, 20.5, name="Big5")]
@@ -237,7 +239,7 @@ add_chunk(Lasso("L5", [floating(-4.2, 14.5, 2.6, "Big0"), floating(0, 13.5, 2.6,
 # The stand-ins for a chunk that is missing or broken: they must play whatever comes before or
 # after them, so they catch balls from every side and need no particular line.
 FALLBACKS.append(Border("FallbackBorderChunk", "Center", "Center", 1, side_walls() + [
-    wall((-13.6, 12.0), (-2.6, -7.0), 0.5, "FunnelL"), wall((13.6, 12.0), (2.6, -7.0), 0.5, "FunnelR")], [],
+    wall((-HALF, 12.0), (-2.6, -7.0), 0.5, "FunnelL"), wall((HALF, 12.0), (2.6, -7.0), 0.5, "FunnelR")], [],
     note="Stands in for a border chunk that is missing or broken: a wide funnel takes the balls from any side to the middle; any one line opens the latch."))
 FALLBACKS.append(Lasso("FallbackLassoChunk", [floating(0.0, 18.0, name="Big0")] + lasso_funnel(0.0), [],
                        note="Stands in for a lasso chunk that is missing or broken, and for an empty level list entry: one big ball over a funnel to the middle."))

@@ -10,12 +10,16 @@ keeps the numbers in one place. Chunk contents are given in the chunk's own coor
 solutions are written in world coordinates, which depend on where the level puts the chunk.
 
 Border chunk coordinates (the chunk's origin lies 9.7 below the camera height of its stage):
-  balls enter from the connector above at x = -9.5 / 0 / 9.5 (input Left / Center / Right),
+  balls enter from the connector above at x = -8.6 / 0 / 8.6 (input Left / Center / Right),
   leaving its outlet at y 24.1, 6 units wide; the latch they wait on is at y 26.0;
   the next chunk's connector mouth is at y -13.9, 6.5 wide, with lips rising to y -10.5 at
   x = side +- 6.6; outside the lips a dead zone pops balls;
   the goal cup of a last chunk stands with its bottom at y -12.3 (rim about 4.8 higher, 5.4 wide);
-  a 9:16 screen shows x -13.5 .. 13.5 and y -14.3 .. 33.7.
+  a 9:16 screen shows x -13.5 .. 13.5 and y -14.3 .. 33.7. What a player must see or touch stays
+  4 % of the width (1.08) inside its edges, within x -12.42 .. 12.42: the side walls' faces are at
+  x -12.0 and 12.0 (a crowd presses its outer balls up to 0.3 into a wall), an anchor by a side
+  wall stands at EDGE_ANCHOR (its touch circle is 0.5), a side cup at 8.6 (its walls lean out to
+  3.5 from its centre).
 Lasso chunk coordinates are world coordinates: the camera looks at y 17 (y -7 .. 41 on screen);
 the connector under it has its mouth at y -4.6 with lips rising to y -1.2, and a solo lasso
 level's cup stands at (0, -5).
@@ -27,8 +31,9 @@ import sys
 
 DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
-SIDE_X = {"Left": -9.5, "Center": 0.0, "Right": 9.5}
-HALF = 13.6
+SIDE_X = {"Left": -8.6, "Center": 0.0, "Right": 8.6}
+HALF = 12.0  # the side walls' inner faces
+EDGE_ANCHOR = HALF - 0.5  # an anchor by a side wall, just clear of it
 INLET_Y = 24.1
 MOUTH_Y = -13.9
 LIP_TOP_Y = -10.5
@@ -139,8 +144,9 @@ def out_funnel(side, top=-3.0, spread=6.5, half=2.55, bottom=-7.0):
     return out
 
 
-def side_walls(top=33.0, bottom=-9.0):
-    # Just outside the screen, so that balls that bounce wide stay in play.
+def side_walls(top=33.0, bottom=MOUTH_Y):
+    # Near the screen's edges, so that balls that bounce wide stay in play and in sight; down to the
+    # connector's mouth, where a side chute's outer wall takes over.
     return [wall((-HALF - 0.3, bottom), (-HALF - 0.3, top), 0.6, "SideL"),
             wall((HALF + 0.3, bottom), (HALF + 0.3, top), 0.6, "SideR")]
 

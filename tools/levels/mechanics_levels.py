@@ -5,7 +5,7 @@ make_levels.py); a tap on a mechanic is a stroke {"tap": (x, y)}."""
 
 import math
 
-from make_levels import (Border, add_chunk, level, wall, anchor, side_walls, out_funnel, r3)
+from make_levels import (HALF, EDGE_ANCHOR, Border, add_chunk, level, wall, anchor, side_walls, out_funnel, r3)
 
 # ---------------------------------------------------------------- mechanic pieces
 
@@ -88,6 +88,14 @@ def drop_bar(name, x, y, length, rotation=0.0):
     return obj
 
 
+def edge(a, b):
+    """The wall from `a` to `b`, its end `a` moved along it onto the side wall's face when past it."""
+    if abs(a[0]) <= HALF:
+        return a, b
+    x = HALF if a[0] > 0 else -HALF
+    return (x, a[1] + (b[1] - a[1]) * (x - a[0]) / (b[0] - a[0])), b
+
+
 def tap(x, y):
     return {"tap": (x, y)}
 
@@ -100,11 +108,11 @@ def tap(x, y):
 add_chunk(Border("G1", "Center", "Center", 1, side_walls() + [
     wall((4.5, 17.5), (-7.0, 11.5), 0.5, "Slope"),
     wall((4.5, 17.5), (4.5, 22.0), 0.5, "Back"),
-    anchor(-12.9, 9.0, name="AnchorA"), anchor(-2.4, 2.6, name="AnchorB"),
+    anchor(-EDGE_ANCHOR, 9.0, name="AnchorA"), anchor(-2.4, 2.6, name="AnchorB"),
     gate("Gate", 0.0, 0.4, 2),
     wall((5.0, -2.6), (5.0, 8.0), 0.5, "Backboard"),
     *out_funnel("Center"),
-], [[(-12.9, 9.0), (-2.4, 2.6)]], multiplier=1.5,
+], [[(-EDGE_ANCHOR, 9.0), (-2.4, 2.6)]], multiplier=1.5,
     note="Gates: the green x2 gate doubles every ball that falls through it. The line between the anchors leads the balls through it; the chunk needs more balls than came in."))
 
 level("", ["G1"])
@@ -114,12 +122,12 @@ level("", ["G1"])
 add_chunk(Border("S1", "Center", "Center", 1, side_walls() + [
     wall((-4.5, 17.5), (7.0, 11.5), 0.5, "Slope"),
     wall((-4.5, 17.5), (-4.5, 22.0), 0.5, "Back"),
-    gate("Gate", 9.6, 4.6, 60, kind="Subtraction"),
-    wall((13.6, 1.6), (4.2, -1.6), 0.5, "Lower"),
-    anchor(12.9, 9.6, name="AnchorA"), anchor(2.4, 3.2, name="AnchorB"),
+    gate("Gate", 8.9, 4.6, 60, kind="Subtraction"),
+    wall(*edge((13.6, 1.6), (4.2, -1.6)), 0.5, "Lower"),
+    anchor(EDGE_ANCHOR, 9.6, name="AnchorA"), anchor(2.4, 3.2, name="AnchorB"),
     wall((-5.0, -2.6), (-5.0, 8.0), 0.5, "Backboard"),
     *out_funnel("Center"),
-], [[(12.9, 9.6), (2.4, 3.2)]],
+], [[(EDGE_ANCHOR, 9.6), (2.4, 3.2)]],
     note="Red gates take balls away: the -60 gate under the slope's end would leave too few. The line carries the balls over it to the cup."))
 
 # R1: the first rotator. The yellow balk under the inlet tips the balls to the left, where
@@ -129,9 +137,9 @@ add_chunk(Border("R1", "Center", "Right", 1, side_walls() + [
     wall((-3.9, 17.4), (-3.9, 23.5), 0.5, "GuardL"),
     wall((6.8, 14.0), (6.8, 22.0), 0.5, "GuardR"),
     wall((7.4, 1.8), (-4.0, -1.6), 0.5, "Spill"),
-    anchor(3.4, 9.2, name="AnchorA"), anchor(10.2, 5.4, name="AnchorB"),
+    anchor(3.4, 9.2, name="AnchorA"), anchor(8.6, 6.29, name="AnchorB"),
     *out_funnel("Right"),
-], [tap(0.0, 15.0), [(3.4, 9.2), (10.2, 5.4)]],
+], [tap(0.0, 15.0), [(3.4, 9.2), (8.6, 6.29)]],
     note="Rotators: a tap on the yellow balk's button turns it a quarter turn the way its arrow shows. Turned, it sends the balls right, onto the line to the cup."))
 
 # P1: the first pin. The funnel under the inlet is closed by a pin; a tap on its orange head
@@ -164,7 +172,7 @@ def on_line(a, b, x):
 # M1: the first button mover. The slide has a gap; a tap on the teal button runs the violet block
 # up into it. The line between the anchors catches the balls at the slide's end and leads them to
 # the cup; whatever falls through the gap lands on the spill and is thrown away.
-M0, M1_ = (-13.6, 22.5), (6.0, 10.2)
+M0, M1_ = edge((-13.6, 22.5), (6.0, 10.2))
 LM = lambda x: on_line(M0, M1_, x)
 SLIDE_DEG = math.degrees(math.atan2(M1_[1] - M0[1], M1_[0] - M0[0]))
 add_chunk(Border("M1", "Left", "Right", 1, side_walls() + [
@@ -173,16 +181,16 @@ add_chunk(Border("M1", "Left", "Right", 1, side_walls() + [
     {**button_mover("Bridge", -1.0, LM(-1.0), [(-6.2, -1.8), (0.0, 0.0)], (1.5, -5.2), block=4.9),
      "rotation": r3(SLIDE_DEG)},
     wall((9.0, 4.0), (-9.0, -1.0), 0.5, "Spill"),
-    anchor(4.8, 8.9, name="AnchorA"), anchor(9.6, 6.3, name="AnchorB"),
+    anchor(4.8, 8.9, name="AnchorA"), anchor(8.6, 6.84, name="AnchorB"),
     *out_funnel("Right"),
-], [tap(*placed((-1.0, LM(-1.0)), SLIDE_DEG, (1.5, -5.2))), [(4.8, 8.9), (9.6, 6.3)]],
+], [tap(*placed((-1.0, LM(-1.0)), SLIDE_DEG, (1.5, -5.2))), [(4.8, 8.9), (8.6, 6.84)]],
     note="Button movers: a tap on the teal button runs the violet block along its dotted path, here up into the gap of the slide. The line then leads the balls from the slide's end to the cup."))
 
 # PB1: the first floor button. The slope drops the balls to the right of the tray; the line brings
 # them into it, they roll down its red doors onto the red button, and the doors open to the cup.
 add_chunk(Border("PB1", "Right", "Left", 1, side_walls() + [
-    wall((13.6, 19.0), (6.6, 15.0), 0.5, "Slope"),
-    wall((13.6, 19.0), (13.6, 23.0), 0.5, "Back"),
+    wall(*edge((13.6, 19.0), (6.6, 15.0)), 0.5, "Slope"),
+    wall((HALF, 19.0), (HALF, 23.0), 0.5, "Back"),
     anchor(7.4, 12.6, name="AnchorA"), anchor(-2.6, 7.6, name="AnchorB"),
     # The tray's walls stand on its doors' hinges, clear of the doors themselves.
     wall((-11.55, 3.1), (-11.55, 13.0), 0.5, "TrayL"),
@@ -191,7 +199,7 @@ add_chunk(Border("PB1", "Right", "Left", 1, side_walls() + [
     drop_bar("DoorR", -2.95, 1.9, 3.4, 197.0),
     floor_button("Button", -6.4, 0.95, ["DoorL", "DoorR"]),
     # Under the tray: a funnel as wide as the tray, down to the cup.
-    wall((-13.6, -3.0), (-12.05, -7.0), 0.5, "FunnelL"),
+    wall(*edge((-13.6, -3.0), (-12.05, -7.0)), 0.5, "FunnelL"),
     wall((-0.6, -1.2), (-6.95, -7.0), 0.5, "FunnelR"),
 ], [[(7.4, 12.6), (-2.6, 7.6)]],
     note="Floor buttons: the first ball on the red button opens the red doors of the tray. The line brings the balls into the tray; they roll to the button and fall through to the cup."))
@@ -199,8 +207,8 @@ add_chunk(Border("PB1", "Right", "Left", 1, side_walls() + [
 # O1: the first patrolling block. It runs to and fro under the stream while the balls fall and
 # throws them off; a line between the anchors across its way keeps it on the far side.
 add_chunk(Border("O1", "Right", "Center", 1, side_walls() + [
-    wall((13.6, 17.5), (3.2, 12.0), 0.5, "Slope"),
-    wall((13.6, 17.5), (13.6, 23.0), 0.5, "Back"),
+    wall(*edge((13.6, 17.5), (3.2, 12.0)), 0.5, "Slope"),
+    wall((HALF, 17.5), (HALF, 23.0), 0.5, "Back"),
     patrol("Patrol", 0.0, 2.2, [(9.0, 0.0), (-9.0, 0.0)], speed=5.0, block=5.0),
     anchor(5.2, 0.0, name="AnchorA"), anchor(5.2, 4.6, name="AnchorB"),
     wall((-4.6, 5.0), (-4.6, 16.0), 0.5, "Backboard"),
@@ -220,10 +228,10 @@ add_chunk(Border("RG", "Center", "Center", 1, side_walls() + [
     wall((3.9, 18.0), (3.9, 23.5), 0.5, "GuardR"),
     gate("Double", -7.6, 7.6, 2),
     gate("Minus", 7.6, 7.6, 40, kind="Subtraction"),
-    wall((13.6, 4.8), (4.6, 0.6), 0.5, "RampR"),
-    anchor(-12.9, 5.2, name="AnchorA"), anchor(-3.8, 1.0, name="AnchorB"),
+    wall(*edge((13.6, 4.8), (4.6, 0.6)), 0.5, "RampR"),
+    anchor(-EDGE_ANCHOR, 5.2, name="AnchorA"), anchor(-3.8, 1.0, name="AnchorB"),
     *out_funnel("Center"),
-], [tap(0.0, 15.5), [(-12.9, 5.2), (-3.8, 1.0)]], multiplier=1.3,
+], [tap(0.0, 15.5), [(-EDGE_ANCHOR, 5.2), (-3.8, 1.0)]], multiplier=1.3,
     note="A rotator picks the gate: the balk as placed sends the balls through the red -40; turned, through the green x2. The chunk asks for more balls than came in."))
 
 # PS: two pins, two ways. The balls land in a tray floored by two pins that slope to its middle.
@@ -270,19 +278,19 @@ add_chunk(Border("RR", "Center", "Right", 1, side_walls() + [
     rotator("TurnerB", 5.8, 8.6, 7.6, 45.0, kind="Reverse", side="Right"),
     wall((3.0, 4.3), (-2.0, 2.6), 0.5, "Pit"),
     wall((12.2, 6.0), (12.2, 19.0), 0.5, "Stop"),
-    anchor(-12.9, 4.0, name="AnchorA"), anchor(-8.4, 2.0, name="AnchorB"),
+    anchor(-EDGE_ANCHOR, 4.0, name="AnchorA"), anchor(-8.4, 2.0, name="AnchorB"),
     *out_funnel("Right"),
-], [tap(0.0, 16.0), tap(5.8, 8.6), [(-12.9, 4.0), (-8.4, 2.0)]],
+], [tap(0.0, 16.0), tap(5.8, 8.6), [(-EDGE_ANCHOR, 4.0), (-8.4, 2.0)]],
     note="Two rotators: the upper one turns clockwise, as its arrow shows; the lower one is a Reverse rotator, and its arrow shows it turns the other way. Both turned, the balls reach the exit."))
 
 # P2: a pin shelf. The balls roll onto a shelf held by a pin; pulled, they drop onto the line,
 # which leads them to the cup; without the line they land on the pit slope and are lost.
 add_chunk(Border("P2", "Right", "Left", 1, side_walls() + [
-    wall((13.6, 19.5), (5.0, 15.0), 0.5, "Slope"),
-    wall((13.6, 19.5), (13.6, 23.0), 0.5, "Back"),
+    wall(*edge((13.6, 19.5), (5.0, 15.0)), 0.5, "Slope"),
+    wall((HALF, 19.5), (HALF, 23.0), 0.5, "Back"),
     pin("Pin", 1.8, 14.0, 5.4, head="Left"),
     wall((-2.0, 14.5), (-2.0, 18.0), 0.5, "Stop"),
-    wall((6.0, 8.0), (13.6, 5.0), 0.5, "Pit"),
+    wall(*reversed(edge((13.6, 5.0), (6.0, 8.0))), 0.5, "Pit"),
     anchor(4.6, 9.6, name="AnchorA"), anchor(-7.4, 4.6, name="AnchorB"),
     *out_funnel("Left"),
 ], [tap(*pin_head(1.8, 14.0, 5.4, "Left")), [(4.6, 9.6), (-7.4, 4.6)]],
