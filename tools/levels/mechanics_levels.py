@@ -106,7 +106,7 @@ def tap(x, y):
 # the anchors brings them back, and they fall through the x2 gate on the way to the cup. The
 # chunk asks for half as many balls again as came in, so the gate is needed.
 add_chunk(Border("G1", "Center", "Center", 1, side_walls() + [
-    wall((4.5, 17.5), (-7.0, 11.5), 0.5, "Slope"),
+    wall((4.5, 17.5), (-6.0, 12.02), 0.5, "Slope"),  # 6 short of the wall: a crowd jams a narrower pocket
     wall((4.5, 17.5), (4.5, 22.0), 0.5, "Back"),
     anchor(-EDGE_ANCHOR, 9.0, name="AnchorA"), anchor(-2.4, 2.6, name="AnchorB"),
     gate("Gate", 0.0, 0.4, 2),
@@ -120,7 +120,7 @@ level("", ["G1"])
 # S1: the first red gate. The slope throws the balls off to the right, where they would fall
 # through a -60 gate on their way to the cup; a line between the anchors carries them over it.
 add_chunk(Border("S1", "Center", "Center", 1, side_walls() + [
-    wall((-4.5, 17.5), (7.0, 11.5), 0.5, "Slope"),
+    wall((-4.5, 17.5), (6.0, 12.02), 0.5, "Slope"),  # 6 short of the wall: a crowd jams a narrower pocket
     wall((-4.5, 17.5), (-4.5, 22.0), 0.5, "Back"),
     gate("Gate", 8.9, 4.6, 60, kind="Subtraction"),
     wall(*edge((13.6, 1.6), (4.2, -1.6)), 0.5, "Lower"),
@@ -243,7 +243,7 @@ add_chunk(Border("PS", "Center", "Center", 1, side_walls() + [
     pin("PinL", -3.45, 15.95, 6.8, head="Left", rotation=-20.0),
     pin("PinR", 3.45, 15.95, 6.8, head="Right", rotation=20.0),
     wall((0.6, 12.8), (-5.4, 9.4), 0.5, "Ledge"),
-    wall((-10.4, 5.6), (-10.4, 14.0), 0.5, "Backstop"),
+    wall((-11.0, 5.6), (-11.0, 14.0), 0.5, "Backstop"),  # 5.6 from the ledge: a crowd jams a narrower pocket
     gate("Minus", 4.2, 10.6, 50, kind="Subtraction"),
     anchor(-9.4, 6.2, name="AnchorA"), anchor(-2.6, 0.4, name="AnchorB"),
     *out_funnel("Center", spread=5.0),
