@@ -13,8 +13,8 @@
 #include "apps/cupfall/Playback.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/render/Camera.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/BigBall.h"
@@ -31,6 +31,7 @@
 #include "game/mechanics/Bomb.h"
 #include "game/mechanics/ComponentMultiplier.h"
 #include "game/mechanics/ComponentSubtraction.h"
+#include "game/mechanics/ForceFields.h"
 #include "game/mechanics/MechanicsRotator.h"
 #include "game/mechanics/Obstacle.h"
 #include "game/mechanics/ObstacleMover.h"
@@ -38,6 +39,7 @@
 #include "game/mechanics/Pins.h"
 #include "game/mechanics/Rotators.h"
 #include "game/mechanics/TapButton.h"
+#include "game/mechanics/Tubes.h"
 #include "game/ui/LevelEnd.h"
 
 namespace cf::app {
@@ -155,7 +157,8 @@ struct Reach {
     std::vector<Collider2D*> colliders;
     for (T* m : found) {
       // A pin once pulled slides away out of play.
-      if (const InteractPin* pin = m->GetObject()->template GetComponentInParent<InteractPin>(); pin && pin->IsFree())
+      if (const InteractPin* pin = m->GetObject()->template GetComponentInParent<InteractPin>();
+          pin && pin->IsFree())
         continue;
       colliders.clear();
       m->GetObject()->template GetComponentsInChildren<Collider2D>(colliders);
@@ -194,7 +197,8 @@ TEST(LevelsPlay, WhatThePlayerSeesAndTouchesKeepsClearOfTheScreenSides) {
       const double t = host.GameSeconds();
       if (BallsManager* balls = gm->GetBallsManager())
         for (SmallBall* b : balls->GetActiveBalls())
-          if (const Collider2D* c = b->GetObject()->GetComponent<Collider2D>()) reach.Take(*c, "a small ball", t);
+          if (const Collider2D* c = b->GetObject()->GetComponent<Collider2D>())
+            reach.Take(*c, "a small ball", t);
       if (frame++ % 10 != 0) return;
       reach.TakeAll<Anchor>(*scene, "anchor", t);
       reach.TakeAll<BigBall>(*scene, "big ball", t);
@@ -211,11 +215,14 @@ TEST(LevelsPlay, WhatThePlayerSeesAndTouchesKeepsClearOfTheScreenSides) {
       reach.TakeAll<Pin>(*scene, "pin", t);
       reach.TakeAll<ComponentMultiplier>(*scene, "multiplier", t);
       reach.TakeAll<ComponentSubtraction>(*scene, "subtraction", t);
+      reach.TakeAll<Teleport>(*scene, "teleport", t);
+      reach.TakeAll<Bumper>(*scene, "bumper", t);
     });
     EXPECT_EQ(outcome, LevelEnd::Outcome::Win) << "level " << level + 1;
     EXPECT_GT(allowed, 0.0f);
     EXPECT_LE(reach.x, allowed) << "level " << level + 1 << ": " << reach.what << " reaches " << reach.x
-                                << " from the view's centre at " << reach.at << " s (allowed " << allowed << ")";
+                                << " from the view's centre at " << reach.at << " s (allowed " << allowed
+                                << ")";
   }
 }
 

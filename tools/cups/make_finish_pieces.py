@@ -353,6 +353,7 @@ def cup_template(name, variant):
         {"name": "Gloss", "position": [0, 0, -3.8],
          "components": [{"type": "MeshFilter", "mesh": "Meshes/Cups/CupGloss"},
                         {"type": "MeshRenderer", "material": "Materials/Cups/Gloss"}]},
+        {"template": "Templates/Cups/GoalText"},  # the balls still needed, written on the cup
     ]
     if cat:
         body_children.append({"name": "Ears", "position": [0, 4.45, -0.4],

@@ -5,11 +5,14 @@ stroke {"tap": (x, y)}."""
 
 import math
 
-from make_levels import (Border, add_chunk, level, wall, anchor, side_walls, out_funnel, r3)
+from make_levels import (Border, add_chunk, level, wall, anchor, side_walls, out_funnel, r3,
+                         EDGE_ANCHOR, SIDE_X)
+from mechanics_levels import edge
 
 # ---------------------------------------------------------------- mechanic pieces
 
 T = "Templates/Mechanics/"
+LEFT = SIDE_X["Left"]
 
 
 def placed(tpl, name, x, y, rotation=0.0, overrides=None):
@@ -157,8 +160,8 @@ level("", ["TU1"])
 # TP1: the first teleport. The balls roll into the cyan ring under the inlet and come out of the
 # orange one in the middle, shot to the right, over nothing; the line leads them to the cup.
 add_chunk(Border("TP1", "Left", "Right", 1, side_walls() + [
-    wall((-12.6, 21.0), (-9.5, 17.4), 0.5, "VL"), wall((-6.4, 21.0), (-9.5, 17.4), 0.5, "VR"),
-    teleport("Teleport", -9.5, 18.4, (-2.0, 12.0), exit_degrees=90.0),
+    wall((LEFT - 3.1, 21.0), (LEFT, 17.4), 0.5, "VL"), wall((LEFT + 3.1, 21.0), (LEFT, 17.4), 0.5, "VR"),
+    teleport("Teleport", LEFT, 18.4, (-2.0, 12.0), exit_degrees=90.0),
     anchor(-4.0, 8.2, name="AnchorA"), anchor(7.6, 2.4, name="AnchorB"),
     *out_funnel("Right"),
 ], [[(-4.0, 8.2), (7.6, 2.4)]],
@@ -177,9 +180,9 @@ add_chunk(Border("F1", "Center", "Center", 1, side_walls() + guide(0.0) + [
 # it pushes them to the right, onto the line to the cup.
 add_chunk(Border("MG1", "Center", "Right", 1, side_walls() + guide(0.0) + [
     magnet("Magnet", -5.6, 12.4, radius=5.8),
-    anchor(1.2, 7.0, name="AnchorA"), anchor(9.4, 3.4, name="AnchorB"),
+    anchor(-1.4, 8.2, name="AnchorA"), anchor(7.8, 3.2, name="AnchorB"),
     *out_funnel("Right"),
-], [tap(-5.6, 12.4), [(1.2, 7.0), (9.4, 3.4)]],
+], [tap(-5.6, 12.4), [(-1.4, 8.2), (7.8, 3.2)]],
     note="Magnets: red pulls the balls in its circle to its centre, blue pushes them out; a tap on the magnet flips it. Blue, it throws the balls towards the cup."))
 
 level("", ["TP1"])
@@ -200,18 +203,18 @@ add_chunk(Border("BM1", "Left", "Right", 1, side_walls() + [
 add_chunk(Border("AC1", "Right", "Center", 1, side_walls() + [
     wall((12.6, 22.0), (12.6, 16.6), 0.5, "Back"),
     accelerator("Strip", 8.2, 16.0, 9.0, degrees=186.0),
-    anchor(-12.2, 7.0, name="AnchorA"), anchor(-3.6, 2.6, name="AnchorB"),
+    anchor(-EDGE_ANCHOR, 7.0, name="AnchorA"), anchor(-3.6, 2.6, name="AnchorB"),
     *out_funnel("Center"),
-], [[(-12.2, 7.0), (-3.6, 2.6)]],
+], [[(-EDGE_ANCHOR, 7.0), (-3.6, 2.6)]],
     note="Accelerators drive the balls rolling on them along their chevrons: this one throws them far to the left. The line catches them and brings them back to the cup."))
 
 # BU1: the first bumper. The pink pad under the inlet kicks the balls up and to the right; the
 # line between the anchors leads them from the right wall back to the cup on the left.
 add_chunk(Border("BU1", "Center", "Left", 1, side_walls() + guide(0.0) + [
     bumper("Bumper", 0.0, 12.0, degrees=-24.0, force=12.0),
-    anchor(11.8, 6.0, name="AnchorA"), anchor(-3.0, 0.8, name="AnchorB"),
+    anchor(EDGE_ANCHOR, 6.0, name="AnchorA"), anchor(-3.0, 0.8, name="AnchorB"),
     *out_funnel("Left"),
-], [[(11.8, 6.0), (-3.0, 0.8)]],
+], [[(EDGE_ANCHOR, 6.0), (-3.0, 0.8)]],
     note="Bumpers kick every ball hitting them away. This one throws the balls to the right; the line leads them back to the cup."))
 
 level("", ["BM1"])
@@ -240,7 +243,7 @@ add_chunk(Border("SU1", "Center", "Right", 1, side_walls() + guide(0.0) + [
 # through the balls still coming; the line between the anchors leads the bubbles to the popper over
 # the cup, where they pop and the balls fall in.
 add_chunk(Border("BB1", "Left", "Right", 1, side_walls() + [
-    wall((-13.6, 8.0), (-4.6, 2.6), 0.5, "Slope"),
+    wall(*edge((-13.6, 8.0), (-4.6, 2.6)), 0.5, "Slope"),
     wall((-4.8, -1.2), (3.0, -1.2), 0.5, "Floor"),
     wall((3.0, -1.2), (3.0, 3.0), 0.5, "Lip"),
     bubbles("Water", -0.9, 1.6, 7.4, 5.0),
@@ -260,8 +263,8 @@ level("", ["BB1"])
 # teleport there; they come out on the left over nothing, and the line leads them to the cup.
 add_chunk(Border("TT", "Center", "Left", 1, side_walls() + guide(0.0) + [
     tube("Tube", [(0.0, 17.5), (0.0, 14.0), (2.5, 11.0), (5.5, 9.4), (8.4, 8.4)]),
-    wall((6.4, 3.6), (13.6, 0.2), 0.5, "Floor"),
-    teleport("Teleport", 11.8, 2.2, (-3.0, 9.6), exit_degrees=-90.0),
+    wall(*reversed(edge((13.6, 0.2), (6.4, 3.6))), 0.5, "Floor"),
+    teleport("Teleport", 10.6, 2.6, (-3.0, 9.6), exit_degrees=-90.0),
     anchor(-0.6, 5.6, name="AnchorA"), anchor(-8.4, 1.6, name="AnchorB"),
     *out_funnel("Left"),
 ], [[(-0.6, 5.6), (-8.4, 1.6)]],
@@ -273,9 +276,9 @@ add_chunk(Border("AB", "Right", "Center", 1, side_walls() + [
     wall((12.6, 22.0), (12.6, 16.6), 0.5, "Back"),
     accelerator("Strip", 8.2, 16.0, 9.0, degrees=186.0),
     beam("Beam", -7.6, 12.0, 11.0, to_left=True, force=8.0, button=(0.0, 2.4)),
-    anchor(-12.2, 6.4, name="AnchorA"), anchor(-3.6, 2.2, name="AnchorB"),
+    anchor(-EDGE_ANCHOR, 6.4, name="AnchorA"), anchor(-3.6, 2.2, name="AnchorB"),
     *out_funnel("Center"),
-], [[(-12.2, 6.4), (-3.6, 2.2)]],
+], [[(-EDGE_ANCHOR, 6.4), (-3.6, 2.2)]],
     note="An accelerator and a magnetic beam: the strip throws the balls; the beam stops them dead and lets them drift to the left, onto the line to the cup."))
 
 level("", ["TT"])
@@ -284,7 +287,7 @@ level("", ["AB"])
 # BS: bubbles past a suction zone. The balls rise in bubbles through the violet suction zone,
 # which cannot hold a ball in a bubble, along the line to the popper over the cup.
 add_chunk(Border("BS", "Left", "Right", 1, side_walls() + [
-    wall((-13.6, 8.0), (-4.6, 2.6), 0.5, "Slope"),
+    wall(*edge((-13.6, 8.0), (-4.6, 2.6)), 0.5, "Slope"),
     wall((-4.8, -1.2), (3.0, -1.2), 0.5, "Floor"),
     wall((3.0, -1.2), (3.0, 3.0), 0.5, "Lip"),
     bubbles("Water", -0.9, 1.6, 7.4, 5.0),
@@ -299,10 +302,10 @@ add_chunk(Border("BS", "Left", "Right", 1, side_walls() + [
 # the fan's air throws them to the left, and the line leads them from there to the cup.
 add_chunk(Border("FH", "Right", "Center", 1, side_walls() + [
     black_hole("Hole", 9.4, 4.0, radius=3.0),
-    fan("Fan", 12.0, 12.6, degrees=90.0, height=15.0),
-    anchor(-12.2, 8.0, name="AnchorA"), anchor(-3.6, 3.4, name="AnchorB"),
+    fan("Fan", 11.4, 15.0, degrees=90.0, height=15.0, force=17.0),
+    anchor(-EDGE_ANCHOR, 8.0, name="AnchorA"), anchor(-3.6, 3.4, name="AnchorB"),
     *out_funnel("Center"),
-], [[(-12.2, 8.0), (-3.6, 3.4)]],
+], [[(-EDGE_ANCHOR, 8.0), (-3.6, 3.4)]],
     note="A fan blows the balls over a black hole: they would fall into it; the air throws them to the left, where the line leads them to the cup."))
 
 # MB: a bumper and a magnet. The bumper kicks the balls up to the right, into a red magnet that
@@ -310,9 +313,9 @@ add_chunk(Border("FH", "Right", "Center", 1, side_walls() + [
 add_chunk(Border("MB", "Center", "Left", 1, side_walls() + guide(0.0) + [
     bumper("Bumper", 0.0, 11.0, degrees=-24.0, force=12.0),
     magnet("Magnet", 9.0, 14.6, radius=4.4),
-    anchor(11.8, 6.0, name="AnchorA"), anchor(-3.0, 0.8, name="AnchorB"),
+    anchor(EDGE_ANCHOR, 6.0, name="AnchorA"), anchor(-3.0, 0.8, name="AnchorB"),
     *out_funnel("Left"),
-], [tap(9.0, 14.6), [(11.8, 6.0), (-3.0, 0.8)]],
+], [tap(9.0, 14.6), [(EDGE_ANCHOR, 6.0), (-3.0, 0.8)]],
     note="A bumper kicks the balls into a magnet: red, it holds them; a tap turns it blue and it throws them down, onto the line to the cup."))
 
 level("", ["BS"])

@@ -139,8 +139,8 @@ TEST_F(BorderFill, SpawnPointFollowsTheEntrySideAndTheMidLevelStart) {
     bool mid;
     Vec3 expected;
   };
-  for (const Case& c : {Case{BorderChunkOutput::Left, false, Vec3(-9.5f, -18, 0)},
-                        Case{BorderChunkOutput::Right, false, Vec3(9.5f, -18, 0)},
+  for (const Case& c : {Case{BorderChunkOutput::Left, false, Vec3(-8.6f, -18, 0)},
+                        Case{BorderChunkOutput::Right, false, Vec3(8.6f, -18, 0)},
                         Case{BorderChunkOutput::Center, true, Vec3(0, -11, 0)}}) {
     world.balls->InstantiateBallsForBorderPart(5, &root->GetTransform(), chunk, c.side, c.mid);
     Transform* group = root->GetTransform().GetChild(root->GetTransform().ChildCount() - 1);

@@ -42,7 +42,7 @@ class ChunkConnectorTest : public ::testing::Test {
 };
 
 TEST_F(ChunkConnectorTest, EveryConnectorIsWiredFromItsOutputSideToItsInputSide) {
-  const std::pair<const char*, float> sides[] = {{"Left", -9.5f}, {"Center", 0.0f}, {"Right", 9.5f}};
+  const std::pair<const char*, float> sides[] = {{"Left", -8.6f}, {"Center", 0.0f}, {"Right", 8.6f}};
   std::vector<std::pair<std::string, Vec2>> all;
   for (const auto& [in, x] : sides) all.push_back({std::string("Lasso") + in, Vec2(x, x)});
   for (const auto& [out, xo] : sides)
@@ -214,7 +214,7 @@ TEST_F(ChunkConnectorTest, BallsThatFallInAreCountedAtTheIntakeAndWaitOnTheLatch
   Subscription ballEnteredSub = compressor.OnBallEntered.Subscribe([&](SmallBall*) { ++counted; });
   std::vector<SmallBall*> balls;
   for (int i = 0; i < 24; ++i)
-    balls.push_back(world.MakeBall(Vec3(-9.5f - 2.0f + (i % 5), 3.0f + i / 5, i % 2)));
+    balls.push_back(world.MakeBall(Vec3(-8.6f - 2.0f + (i % 5), 3.0f + i / 5, i % 2)));
   world.StepPhysics(true);
   world.Seconds(6.0);
   EXPECT_EQ(counted, 24);

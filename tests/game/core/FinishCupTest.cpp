@@ -307,7 +307,7 @@ TEST_F(FinishCupTest, TheSelectedCupReplacesTheLevelsCup) {
   EXPECT_EQ(cup->GetTransform().LocalPosition(), Vec3(0.5f, 0.25f, 0));
   // The catch area of the new cup feeds the trigger.
   world.session.SetBallsToWinAmount(4);
-  SmallBall* ball = world.MakeBall(Vec3(-9.5f, 2, 0));
+  SmallBall* ball = world.MakeBall(Vec3(-8.6f, 2, 0));
   std::vector<Collider2D*> colliders;
   ball->GetObject()->GetComponents(colliders);
   cup->collisionDetector->OnTriggerEnter2D(colliders.front());
