@@ -23,6 +23,10 @@ constexpr float kProbeRadius = 0.25f;
 // A trigger wider and taller than this share of the view is an area (a field, a zone), not
 // something drawn that the HUD would hide.
 constexpr float kAreaShare = 0.6f;
+// The level's frame: the side walls (tagged so by the level) and the strip of this share of the
+// view's width at each side may lie under the HUD; what a player plays with stays inside.
+constexpr float kSideStripShare = 0.04f;
+constexpr const char* kFrameTag = "LevelFrame";
 // A probe point under the element weighs more than all those of its margin (a few hundred at
 // most); an overlap with an element placed before weighs more than any amount of level.
 constexpr int kExactWeight = 1 << 12;
@@ -84,15 +88,18 @@ int HudLayout::CoveredPoints(const Camera& camera, const UiRect& screen) {
   const float viewW = std::abs(v1.x - v0.x), viewH = std::abs(v1.y - v0.y);
   const Vec2 viewLo(std::min(v0.x, v1.x), std::min(v0.y, v1.y)),
       viewHi(std::max(v0.x, v1.x), std::max(v0.y, v1.y));
+  const float strip = viewW * kSideStripShare;
+  const float innerLo = viewLo.x + strip, innerHi = viewHi.x - strip;
   // What can cover the rectangle is found in one query first: every collider a probe could touch
   // overlaps the rectangle grown by the probe's reach. Mostly nothing does (the slot a layout takes
   // is a free one); otherwise only the probes within reach of such a collider are made.
   const auto counts = [&](const Collider2D& c, Vec2& mn, Vec2& mx) {
     // Falling things (balls) are everywhere for a moment; the path is what stays put.
     if (const Body2D* body = c.AttachedBody(); body && body->IsDynamic()) return false;
+    if (c.GetObject()->CompareTag(kFrameTag)) return false;
     c.GetBounds(mn, mx);
-    // What lies beyond the screen's edge (side walls just outside the view) is not covered.
-    if (mx.x < viewLo.x || mn.x > viewHi.x || mx.y < viewLo.y || mn.y > viewHi.y) return false;
+    // What lies in the side strips or beyond the view is not covered.
+    if (mx.x < innerLo || mn.x > innerHi || mx.y < viewLo.y || mn.y > viewHi.y) return false;
     return !(c.IsTrigger() && mx.x - mn.x > viewW * kAreaShare && mx.y - mn.y > viewH * kAreaShare);
   };
   constexpr std::size_t kNear = 64;
@@ -123,7 +130,7 @@ int HudLayout::CoveredPoints(const Camera& camera, const UiRect& screen) {
   int covered = 0;
   for (float y = lo.y + kProbeStep * 0.5f; y < hi.y; y += kProbeStep)
     for (float x = lo.x + kProbeStep * 0.5f; x < hi.x; x += kProbeStep) {
-      if (!inReach(x, y)) continue;
+      if (x < innerLo || x > innerHi || !inReach(x, y)) continue;
       const int n = Physics2D::OverlapCircle(Vec2(x, y), kProbeRadius, hits, Physics2D::kAllLayers, true);
       for (int i = 0; i < n; ++i) {
         Vec2 mn, mx;

@@ -73,7 +73,8 @@ class HudLayout : public Component {
   // Arranges at the end of this frame (once whatever the frame switches on is in place).
   void RequestArrange() { _rearrange = true; }
   // How much of the level lies under a screen rectangle (pixels): the number of probe points
-  // that touch a collider. 0 when there is no camera.
+  // that touch a collider. The level's frame does not count: side walls tagged "LevelFrame" and
+  // the strip 4 % of the view's width wide at each side. 0 when there is no camera.
   static int CoveredPoints(const Camera& camera, const UiRect& screen);
   // The slots each element took at the last Arrange, in element order.
   std::vector<int> Placement() const;

@@ -6,7 +6,7 @@ stroke {"tap": (x, y)}."""
 import math
 
 from make_levels import (Border, add_chunk, level, wall, anchor, side_walls, out_funnel, r3,
-                         EDGE_ANCHOR, SIDE_X)
+                         EDGE_ANCHOR, HALF, SIDE_X)
 from mechanics_levels import edge
 
 # ---------------------------------------------------------------- mechanic pieces
@@ -198,11 +198,17 @@ add_chunk(Border("BM1", "Left", "Right", 1, side_walls() + [
 ], [tap(-4.0, 12.2), [(-10.2, 11.4), (8.4, 5.2)]],
     note="Magnetic beams: a ball falling into the beam stops dead, then drifts along it the way its chevrons point. A tap on its button (before the balls fall) flips the way."))
 
+def back_and_strip():
+    """Under the right inlet: an accelerator throwing the balls to the left, and a wall behind it
+    that keeps the crowd landing on it off the side wall (it stands clear of the screen's edge)."""
+    return [wall((HALF - 0.25, 23.6), (HALF - 0.25, 16.6), 0.5, "Back"),
+            accelerator("Strip", 7.7, 16.0, 8.0, degrees=186.0)]
+
+
 # AC1: the first accelerator. The orange strip under the inlet throws the balls far to the left;
 # the line between the anchors catches them and brings them back to the cup.
 add_chunk(Border("AC1", "Right", "Center", 1, side_walls() + [
-    wall((12.6, 22.0), (12.6, 16.6), 0.5, "Back"),
-    accelerator("Strip", 8.2, 16.0, 9.0, degrees=186.0),
+    *back_and_strip(),
     anchor(-EDGE_ANCHOR, 7.0, name="AnchorA"), anchor(-3.6, 2.6, name="AnchorB"),
     *out_funnel("Center"),
 ], [[(-EDGE_ANCHOR, 7.0), (-3.6, 2.6)]],
@@ -234,7 +240,6 @@ add_chunk(Border("BH1", "Center", "Right", 1, side_walls() + guide(0.0) + [
 add_chunk(Border("SU1", "Center", "Right", 1, side_walls() + guide(0.0) + [
     suction("Suction", -2.0, 8.0, radius=5.0, force=24.0),
     anchor(-3.0, 16.4, name="AnchorA"), anchor(8.2, 12.0, name="AnchorB"),
-    wall((12.8, 12.0), (12.8, 20.0), 0.5, "Stop"),
     *out_funnel("Right"),
 ], [[(-3.0, 16.4), (8.2, 12.0)]],
     note="Suction zones pull the balls inside them to their middle and hold them. The line keeps the balls out of its reach."))
@@ -273,8 +278,7 @@ add_chunk(Border("TT", "Center", "Left", 1, side_walls() + guide(0.0) + [
 # AB: an accelerator into a magnetic beam. The strip throws the balls far to the left; the beam
 # there stops each one dead and lets it drift down to the left, where the line takes it to the cup.
 add_chunk(Border("AB", "Right", "Center", 1, side_walls() + [
-    wall((12.6, 22.0), (12.6, 16.6), 0.5, "Back"),
-    accelerator("Strip", 8.2, 16.0, 9.0, degrees=186.0),
+    *back_and_strip(),
     beam("Beam", -7.6, 12.0, 11.0, to_left=True, force=8.0, button=(0.0, 2.4)),
     anchor(-EDGE_ANCHOR, 6.4, name="AnchorA"), anchor(-3.6, 2.2, name="AnchorB"),
     *out_funnel("Center"),

@@ -144,11 +144,17 @@ def out_funnel(side, top=-3.0, spread=6.5, half=2.55, bottom=-7.0):
     return out
 
 
+def frame(walls):
+    """Tags side walls as the level's frame: the heads-up display may stand over them (and over
+    the strip outside them), never over anything inside."""
+    return [{**w, "tag": "LevelFrame"} for w in walls]
+
+
 def side_walls(top=33.0, bottom=MOUTH_Y):
     # Near the screen's edges, so that balls that bounce wide stay in play and in sight; down to the
     # connector's mouth, where a side chute's outer wall takes over.
-    return [wall((-HALF - 0.3, bottom), (-HALF - 0.3, top), 0.6, "SideL"),
-            wall((HALF + 0.3, bottom), (HALF + 0.3, top), 0.6, "SideR")]
+    return frame([wall((-HALF - 0.3, bottom), (-HALF - 0.3, top), 0.6, "SideL"),
+                  wall((HALF + 0.3, bottom), (HALF + 0.3, top), 0.6, "SideR")])
 
 
 # ---------------------------------------------------------------- chunks
@@ -202,8 +208,8 @@ def lasso_funnel(x, top=8.0):
             continue
         out.append(wall((s * HALF, top + 0.12 * abs(s * HALF - b[0])), b, 0.5, nm))
     # Down past the connector's lips, which a side connector clips at the level's edge.
-    out += [wall((-HALF - 0.3, -5.0), (-HALF - 0.3, 41), 0.6, "SideL"),
-            wall((HALF + 0.3, -5.0), (HALF + 0.3, 41), 0.6, "SideR")]
+    out += frame([wall((-HALF - 0.3, -5.0), (-HALF - 0.3, 41), 0.6, "SideL"),
+                  wall((HALF + 0.3, -5.0), (HALF + 0.3, 41), 0.6, "SideR")])
     return out
 
 

@@ -40,8 +40,9 @@ class HudLayoutTest : public test::CoreFixture {
     c->orthographicSize = 48;
     return c;
   }
-  void Wall(Vec2 at, Vec2 size) {
+  void Wall(Vec2 at, Vec2 size, const std::string& tag = "") {
     SceneObject* o = rt.scene().CreateObject("Wall");
+    if (!tag.empty()) o->SetTag(tag);
     o->GetTransform().SetPosition(Vec3(at, 0));
     o->AddComponent<BoxCollider2D>()->SetSize(size);
   }
@@ -85,6 +86,41 @@ TEST_F(HudLayoutTest, ElementsTakeTheirFirstPlaceThatCoversNothingAndNoEarlierEl
   rt.Frames(1);
   single->Arrange();
   EXPECT_EQ(single->Placement(), (std::vector<int>{1}));
+}
+
+// The level's frame may lie under the HUD: side walls tagged as such, and the strip 4 % of the
+// view's width wide at each side (2.16 of the 54 units seen here). What a player plays with there
+// does not.
+TEST_F(HudLayoutTest, TheFrameMayLieUnderTheHudButNothingInsideIt) {
+  Camera* cam = MakeCamera();
+  HudLayout* layout = MakeHud({{kTop[1]}});  // the top left corner: x -27 .. -17, y 43 .. 48
+  struct Box {
+    Vec2 at, size;
+    const char* tag;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Box> boxes;
+    bool covered;
+  };
+  const Vec2 tall(0.6f, 20), small(1, 1);
+  const std::vector<Case> cases{
+      {"a side wall tagged as the frame", {{{-24.5f, 40}, tall, "LevelFrame"}}, false},
+      {"the same wall untagged", {{{-24.5f, 40}, tall, ""}}, true},
+      {"a wall wholly in the side strip", {{{-26, 40}, tall, ""}}, false},
+      {"an anchor beside the frame", {{{-24.5f, 40}, tall, "LevelFrame"}, {{-22, 45}, small, ""}}, true},
+      {"a mechanic reaching out of the strip", {{{-25.2f, 45}, Vec2(1.2f, 1), ""}}, true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    // Each case under its own view, far from the others.
+    const float y = 200.0f * static_cast<float>(i + 1);
+    cam->GetTransform().SetPosition(Vec3(0, y, -60));
+    for (const Box& b : cases[i].boxes) Wall(b.at + Vec2(0, y), b.size, b.tag);
+    rt.Frames(1);
+    Physics2D::SyncTransforms();
+    const int covered = HudLayout::CoveredPoints(*cam, layout->elements[0]->Rect()->ScreenBounds());
+    EXPECT_EQ(covered > 0, cases[i].covered) << cases[i].what << ": " << covered << " points";
+  }
 }
 
 TEST_F(HudLayoutTest, ABusyElementIsPlacedOnceFreeAndTheCameraComingToRestRearranges) {
