@@ -22,6 +22,9 @@ endif()
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+# The HTTP client (engine/net) and the promotion video decoder (engine/video).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 find_package(CLI11 REQUIRED)
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
 find_path(VALIJSON_INCLUDE_DIR valijson/validator.hpp REQUIRED)
@@ -36,5 +39,5 @@ target_compile_definitions(cupfall_public_deps INTERFACE GLM_ENABLE_EXPERIMENTAL
 
 add_library(cupfall_engine_private_deps INTERFACE)
 target_link_libraries(cupfall_engine_private_deps INTERFACE SQLite::SQLite3 Threads::Threads box2d::box2d SDL2::SDL2
-                      OpenGL::GL PkgConfig::OPENAL)
+                      OpenGL::GL PkgConfig::OPENAL PkgConfig::HTTPLIB PkgConfig::FFMPEG)
 target_include_directories(cupfall_engine_private_deps SYSTEM INTERFACE ${STB_INCLUDE_DIR} ${VALIJSON_INCLUDE_DIR})

@@ -13,6 +13,7 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterAnimationTypes();
+  RegisterVideoTypes();
   // Templates name layers, so the layer names of the physics settings must be known before the
   // first template loads, not only once a physics world exists.
   PhysicsSettings::Current();

@@ -10,4 +10,5 @@ void RegisterRenderTypes();
 void RegisterAudioTypes();
 void RegisterUiTypes();
 void RegisterAnimationTypes();
+void RegisterVideoTypes();
 }  // namespace cf
