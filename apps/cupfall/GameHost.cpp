@@ -22,6 +22,8 @@
 #include "game/GameTypes.h"
 #include "game/core/GameData.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/CrossPromoService.h"
+#include "game/services/PluvioAuth.h"
 #include "game/ui/RateUsPanel.h"
 #include "kit/Pluvio.h"
 
@@ -200,6 +202,16 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
   Pluvio::SetPresentation(_window && !o.offscreen ? PVPresentation::Window : PVPresentation::Headless);
   Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
   _kitUpdates = Pluvio::AttachToRuntime(*_runtime);
+  // Only the windowed game talks to servers and the platform: runs and renders stay offline.
+  if (_window && !o.offscreen) {
+    _dispatcherDrain = MainThreadDispatcher::Create().AttachToRuntime(*_runtime);
+    _promoUpdates = CrossPromoService::AttachToRuntime(*_runtime);
+    CrossPromoService::Instance().Init();
+    _firstScene = _runtime->SceneLoaded.Subscribe([this](Scene&) {
+      PluvioAuthAutoInit::OnFirstSceneLoaded(*_runtime);
+      _firstScene.Reset();
+    });
+  }
 
   _sceneLoaded = _runtime->SceneLoaded.Subscribe([this](Scene& s) {
     if (s.Name() == "Game" && _gameStart < 0) _gameStart = _runtime->GetClock().time;

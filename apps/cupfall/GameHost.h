@@ -55,6 +55,8 @@ class GameHost {
   std::unique_ptr<Window> _window;
   std::unique_ptr<PointerInput> _input;
   Subscription _kitUpdates;
+  // The windowed game's publisher services: cross-promotion requests, the sign-in's dispatcher.
+  Subscription _promoUpdates, _dispatcherDrain, _firstScene;
   Subscription _sceneLoaded;
   std::string _profile;
   bool _removeProfile = false;

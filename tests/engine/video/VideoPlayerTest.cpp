@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -23,9 +24,13 @@ class VideoTest : public ::testing::Test {
     ASSERT_TRUE(promo::WriteTestCreative(Clip(), promo::CreativeLook{}, &error)) << error;
   }
   static void TearDownTestSuite() { std::remove(Clip().c_str()); }
-  static std::string Clip() { return ::testing::TempDir() + "cupfall_video_test.mp4"; }
+  // CTest runs every case as its own process, in parallel: each process has its own files.
+  static std::string Unique(const std::string& name) {
+    return ::testing::TempDir() + "cupfall_video_" + std::to_string(getpid()) + "_" + name;
+  }
+  static std::string Clip() { return Unique("clip.mp4"); }
   static std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = Unique(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -70,7 +75,7 @@ TEST_F(VideoTest, BrokenFilesAreErrorsNotCrashes) {
   for (std::size_t i = good.size() / 3; i < good.size(); i += 7)
     flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
   const std::string files[] = {
-      ::testing::TempDir() + "no_such_clip.mp4",
+      Unique("no_such_clip.mp4"),
       WriteFile("empty.mp4", ""),
       WriteFile("text.mp4", "<html>not a video</html>"),
       WriteFile("half.mp4", good.substr(0, good.size() / 2)),
