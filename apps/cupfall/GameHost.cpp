@@ -206,7 +206,7 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
   if (_window && !o.offscreen) {
     _dispatcherDrain = MainThreadDispatcher::Create().AttachToRuntime(*_runtime);
     _promoUpdates = CrossPromoService::AttachToRuntime(*_runtime);
-    CrossPromoService::Instance().Init();
+    CrossPromoService::Instance().InitWhenKitReady();
     _firstScene = _runtime->SceneLoaded.Subscribe([this](Scene&) {
       PluvioAuthAutoInit::OnFirstSceneLoaded(*_runtime);
       _firstScene.Reset();

@@ -139,15 +139,17 @@ CrossPromoService& CrossPromoService::Instance() {
 
 void CrossPromoService::Reset() {
   CrossPromoService& s = Instance();
-  for (HttpHandlePtr* h : {&s._configRequest, &s._downloadRequest, &s._impressionRequest, &s._clickRequest})
+  for (HttpHandlePtr* h : {&s._configRequest, &s._downloadRequest, &s._clickRequest})
     if (*h) (*h)->Cancel();
+  for (auto& h : s._impressionRequests) h->Cancel();
   s._buttonHook.Reset();
   s = CrossPromoService();
   Slot() = SettingsSlot{};
 }
 
 bool CrossPromoService::IsBusy() const {
-  return _phase == Phase::Fetching || _phase == Phase::Downloading || _impressionRequest || _clickRequest;
+  return _phase == Phase::Fetching || _phase == Phase::Downloading || !_impressionRequests.empty() ||
+         _clickRequest;
 }
 
 bool CrossPromoService::IsPlainExternalId(const std::string& id) {
@@ -231,6 +233,7 @@ Subscription CrossPromoService::AttachToRuntime(Runtime& runtime) {
 }
 
 void CrossPromoService::Tick() {
+  if (_initWhenKitReady && !_wasInitialized && Pluvio::isInitialized()) Init();
   if (_phase == Phase::Fetching && _configRequest && _configRequest->IsDone()) {
     const HttpResponse res = _configRequest->Result();
     _configRequest.reset();
@@ -249,16 +252,20 @@ void CrossPromoService::Tick() {
     FinishDownload(res);
     StartNextDownload();
   }
-  if (_impressionRequest && _impressionRequest->IsDone()) {
-    const HttpResponse& res = _impressionRequest->Result();
-    if (!res.Ok())
+  for (std::size_t i = 0; i < _impressionRequests.size();) {
+    if (!_impressionRequests[i]->IsDone()) {
+      ++i;
+      continue;
+    }
+    const HttpResponse res = _impressionRequests[i]->Result();
+    _impressionRequests.erase(_impressionRequests.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!res.Ok()) {
       Log::Info(std::string(TAG) + " TrackImpression NetworkError: " +
                 (res.error.empty() ? fmt::format("HTTP {}", res.status) : res.error));
-    else {
+    } else {
       _skadData = res.body;
       Log::Info(std::string(TAG) + ": " + Printable(_skadData));
     }
-    _impressionRequest.reset();
   }
   if (_clickRequest && _clickRequest->IsDone()) FinishClick();
 }
@@ -470,6 +477,17 @@ bool CrossPromoService::IsAvailable() const {
   return false;
 }
 
+int CrossPromoService::NextReadyLine() const {
+  if (_lines.empty()) return -1;
+  const int n = static_cast<int>(_lines.size());
+  int line = _currentLine;
+  for (int step = 0; step < 100; ++step) {
+    line = line + 1 >= n ? 0 : line + 1;
+    if (_lines[static_cast<std::size_t>(line)].IsReady()) return line;
+  }
+  return -1;
+}
+
 void CrossPromoService::NextLine() {
   CrossPromoService& s = Instance();
   if (s._lines.empty()) return;
@@ -517,8 +535,7 @@ void CrossPromoService::Show(SceneObject* box, Button* button, VideoPlayer* vide
       Pluvio::trackEvent("cross_show", line.AppTitle, line.ExternalId);
       Log::Info(std::string(TAG) + " Show: " + line.AppTitle + " - " + line.ExternalId);
       if (line.HasCatalog) PluvioCatalog::trackCatalogOffer(kPlace);
-      if (_impressionRequest) _impressionRequest->Cancel();
-      _impressionRequest = Http::Get(line.ImpressionUrl, kImpressionTimeout);
+      _impressionRequests.push_back(Http::Get(line.ImpressionUrl, kImpressionTimeout));
       videoPlayer->Play();
     } else {
       std::string reasons;

@@ -96,6 +96,9 @@ class CrossPromoService {
   void Tick();
   // Calls Tick at the start of every frame of `runtime` while the subscription is held.
   static Subscription AttachToRuntime(Runtime& runtime);
+  // Has Tick run Init once the kit reports that it is initialised (its consent answer is known by
+  // then, so device ids go out when it allows).
+  void InitWhenKitReady() { _initWhenKitReady = true; }
 
   // The promotion view's calls. The three references are weak: a box destroyed with its scene is
   // simply gone.
@@ -135,6 +138,10 @@ class CrossPromoService {
   const std::vector<CrossPromoResponseLine>& Lines() const { return _lines; }
   int CurrentLine() const { return _currentLine; }
   const std::string& SkadData() const { return _skadData; }
+  // The line NextLine would move to (a ready one), or -1 when none is ready.
+  int NextReadyLine() const;
+  // Show last used `box` (and Hide has not forgotten it).
+  bool ShowsOn(const SceneObject* box) const { return box && _boxObject.Get() == box; }
 
  private:
   enum class Phase { Idle = 0, Fetching = 1, Downloading = 2, Done = 3, Failed = 4 };
@@ -160,13 +167,14 @@ class CrossPromoService {
   Ref<VideoPlayer> _videoPlayer;
   Subscription _buttonHook;
 
+  bool _initWhenKitReady = false;
   Phase _phase = Phase::Idle;
   HttpHandlePtr _configRequest;
   std::vector<std::size_t> _downloadQueue;  // line indexes still to fetch
   std::size_t _downloadLine = 0;
   HttpHandlePtr _downloadRequest;
   std::map<std::string, std::string> _downloaded;
-  HttpHandlePtr _impressionRequest;
+  std::vector<HttpHandlePtr> _impressionRequests;  // one per Show, each on its own
   HttpHandlePtr _clickRequest;
   int _clickLine = -1;
 };

@@ -189,15 +189,42 @@ TEST_F(CrossPromoTest, LaterRunSendsItsCacheAndPrunesWhatNoLineCarries) {
   EXPECT_EQ(Events("cross_downloaded")[0]["extra1"], R"({"b":"Beta"})");
 }
 
-TEST_F(CrossPromoTest, DeviceIdsLeaveOnlyWithConsent) {
-  PluvioDevice::SetDeviceIdsAllowed(false);
+TEST_F(CrossPromoTest, StartsWithTheKitAndSendsDeviceIdsOnlyWithConsent) {
+  struct Case {
+    const char* consent;  // the kit's consent settings
+    bool revoke;
+    bool ids;
+  };
+  const Case cases[] = {
+      {R"({"gdprApplicable": false})", false, true},
+      {R"({"gdprApplicable": false})", true, false},
+      {R"({"gdprApplicable": true})", false, false},
+      {"{}", false, false},  // the kit cannot tell whether consent rules apply
+  };
   Serve({});
-  Start();
-  const promo::SeenRequest& config = server.Requests().front();
-  EXPECT_EQ(config.params.count("idfa"), 1u);
-  EXPECT_EQ(config.Param("idfa"), "");
-  EXPECT_EQ(config.Param("device_id"), "");
-  EXPECT_EQ(config.Param("lang"), "en");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.consent) + (c.revoke ? " revoked" : ""));
+    CrossPromoService::Reset();
+    CrossPromoSettings settings;
+    settings.endpoint = server.BaseUrl();
+    CrossPromoService::SetSettings(settings);
+    Pluvio::Reset(PVStorage::Memory);
+    ASSERT_TRUE(Pluvio::LoadConfigText(std::string(R"({"consent": )") + c.consent + "}"));
+    Pluvio::init(PluvioConfig{"test", {}});
+    if (c.revoke) Pluvio::revokeGdprConsent();
+    const int before = server.Count("/promo/v1");
+    Service().InitWhenKitReady();
+    for (int i = 0; i < 5; ++i) Service().Tick();
+    EXPECT_EQ(server.Count("/promo/v1"), before);  // the kit is still starting
+    Pluvio::CompleteInitialization();
+    RunUntilIdle();
+    const promo::SeenRequest config = server.Requests().back();
+    ASSERT_EQ(config.path, "/promo/v1");
+    EXPECT_EQ(config.params.count("idfa"), 1u);
+    EXPECT_EQ(!config.Param("idfa").empty(), c.ids);
+    EXPECT_EQ(!config.Param("device_id").empty(), c.ids);
+    EXPECT_EQ(config.Param("lang"), "en");
+  }
 }
 
 TEST_F(CrossPromoTest, HostileIdsNeverNameAFile) {
