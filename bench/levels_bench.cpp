@@ -8,8 +8,9 @@
 //                  transforms written back, events delivered to the game's callbacks
 //   box2d_share    share of the whole run's wall time inside Box2D's step
 //   allocs_frame   heap allocations per frame after the first second of play, frames that make
-//                  balls left out (they build objects from templates)
-//   spawn_allocs   the most heap allocations in one frame that made balls
+//                  or destroy scene objects left out (balls, a lasso, a line, a counter text,
+//                  effects: they build objects from templates or free them)
+//   spawn_allocs   the most heap allocations in one frame that made or destroyed objects
 //   still_awake    share of the samples of active balls (one per ball and frame) that are awake
 //                  but nearly still (slower than 0.05 units/s and 5 degrees/s)
 //   resting_awake  share of the samples of active balls that are awake in a heap at rest: the
@@ -28,6 +29,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,6 +40,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/scene/Scene.h"
 #include "game/balls/BallsManager.h"
 #include "game/balls/SmallBall.h"
 #include "game/core/GameManager.h"
@@ -75,7 +78,8 @@ bool Still(const Body2D& body) {
 // itself is not counted.
 struct FrameWatch {
   long long lastAllocs = 0, steadyAllocs = 0, spawnAllocs = 0;
-  int frames = 0, steadyFrames = 0, lastBalls = 0;
+  int frames = 0, steadyFrames = 0;
+  std::uint64_t lastMade = 0, lastDestroyed = 0;
   long long ballSamples = 0, stillAwake = 0, restingAwake = 0;
   std::unordered_map<const Body2D*, int> stillFrames;  // balls: frames in a row nearly still
   std::unordered_map<const Body2D*, int> heap;         // ball -> its heap's number this frame
@@ -111,10 +115,15 @@ struct FrameWatch {
     const long long inFrame = now - lastAllocs;
     g_counting = false;
     ++frames;
-    int balls = 0;
-    if (GameManager* gm = GameManager::Instance())
+    bool spawned = false;
+    GameManager* gm = GameManager::Instance();
+    if (const Scene* scene = gm ? gm->GetScene() : nullptr) {
+      spawned = scene->ObjectsMade() != lastMade || scene->ObjectsDestroyed() != lastDestroyed;
+      lastMade = scene->ObjectsMade();
+      lastDestroyed = scene->ObjectsDestroyed();
+    }
+    if (gm)
       if (BallsManager* m = gm->GetBallsManager()) {
-        balls = m->GetActiveBallsAmount() + m->GetInactiveBallsAmount();
         heap.clear();
         std::unordered_map<const Body2D*, int> still;
         for (const SmallBall* b : m->GetActiveBalls()) {
@@ -134,8 +143,6 @@ struct FrameWatch {
             if (stillFrames.count(member) && member->IsAwake()) ++restingAwake;
         }
       }
-    const bool spawned = balls > lastBalls;
-    lastBalls = balls;
     g_counting = true;
     lastAllocs = g_allocations.load();
     if (frames <= kWarmupFrames) return;
@@ -251,9 +258,9 @@ void PrintFigures(bool timeJobs) {
                 100.0 * box2d / wall);
   row("Simulate time outside Box2D's own step", buf, "< 10 %", outside < 0.10);
   std::snprintf(buf, sizeof buf, "%.2f (most of any level)", allocs);
-  row("heap allocations per frame, frames that make no balls", buf, "0", allocs == 0.0);
+  row("heap allocations per frame, frames that make or free no objects", buf, "0", allocs == 0.0);
   std::snprintf(buf, sizeof buf, "%lld", spawn);
-  row("heap allocations in the costliest frame that makes balls", buf, "no JSON copies", true);
+  row("heap allocations in the costliest frame that makes objects", buf, "no JSON copies", true);
   std::snprintf(buf, sizeof buf, "%.1f %% (mean of the levels)", 100.0 * still);
   row("active ball samples awake but nearly still", buf, "(balls landing keep a heap awake)", true);
   std::snprintf(buf, sizeof buf, "%.2f %% (most of any level)", 100.0 * resting);

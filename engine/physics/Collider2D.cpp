@@ -1,5 +1,6 @@
 #include "engine/physics/Collider2D.h"
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -118,6 +119,8 @@ void Collider2D::AssignPoints(std::vector<Vec2>& points, std::span<const Vec2> p
       CheckFinite(p, "SetPoints");
       return;
     }
+  // A line grows a point at a time: grow the room by doubling, not to the exact size each time.
+  if (points.capacity() < pts.size()) points.reserve(std::max(pts.size(), points.capacity() * 2));
   points.assign(pts.begin(), pts.end());
   MarkShapeDirty();
 }

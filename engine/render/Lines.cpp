@@ -1,5 +1,7 @@
 #include "engine/render/Lines.h"
 
+#include <algorithm>
+
 #include "engine/render/FramePlan.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -132,6 +134,11 @@ void TrailRenderer::Push(const Vec3& p, float t, bool startsStretch) {
 
 void TrailRenderer::OnEnable() {
   Renderer::OnEnable();
+  // Room for a trail laid one point a frame at 60 frames a second, made with the object rather
+  // than grown while it moves.
+  const std::size_t expected = static_cast<std::size_t>(std::clamp(time, 0.0f, 16.0f) * 60.0f) + 2;
+  if (_ring.size() < expected) _ring.assign(std::max<std::size_t>(expected, 16), Point{});
+  _head = 0;
   _count = 0;
   _hasLast = false;
   _paused = false;

@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -154,6 +155,8 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
 
 void ParticleSystem::Awake() {
   _rng.Seed(NextSeed());
+  // The buffer is sized when the system is made, not in the frame it first emits.
+  _particles.resize(static_cast<std::size_t>(std::max(0, maxParticles)));
   if (playOnAwake) Play(false);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/routines/Routine.h"
 
 #include <exception>
+#include <new>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/routines/RoutineScheduler.h"
@@ -61,13 +63,70 @@ void SetWait(Routine::Handle h, WaitState::Kind kind, double seconds, std::funct
 }
 }  // namespace detail
 
+namespace {
+constexpr std::size_t kSpareTasks = 256;
+
+// Routine frames come from free lists by size class, so starting a routine after the first few
+// of its size allocates nothing. A list belongs to its thread; a frame freed on another thread
+// joins that thread's list. The lists have no destructor on purpose: a frame may still be freed
+// while statics are torn down at exit, after thread-locals are gone.
+constexpr std::size_t kFrameClass = 64, kFrameClasses = 32;  // up to 2 KB; larger frames use new
+struct FrameBlock {
+  FrameBlock* next;
+};
+struct FramePool {
+  FrameBlock* free[kFrameClasses] = {};
+};
+FramePool& Frames() {
+  thread_local FramePool pool;
+  return pool;
+}
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // AddressSanitizer sees every frame's use after free
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = kPoolFrames ? (size + kFrameClass - 1) / kFrameClass : 0;
+  if (c == 0 || c > kFrameClasses) return ::operator new(size);
+  FrameBlock*& head = Frames().free[c - 1];
+  if (!head) return ::operator new(c* kFrameClass);
+  return std::exchange(head, head->next);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  const std::size_t c = kPoolFrames ? (size + kFrameClass - 1) / kFrameClass : 0;
+  if (!p) return;
+  if (c == 0 || c > kFrameClasses) {
+    ::operator delete(p);
+    return;
+  }
+  FrameBlock*& head = Frames().free[c - 1];
+  head = new (p) FrameBlock{head};
+}
+
 RoutineScheduler::~RoutineScheduler() {
   StopEverything();
 }
 
 RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine) {
   if (!routine.Valid() || routine.Done()) return {};
-  auto task = std::make_unique<RoutineTask>();
+  std::unique_ptr<RoutineTask> task;
+  if (_spare.empty()) {
+    task = std::make_unique<RoutineTask>();
+  } else {
+    task = std::move(_spare.back());
+    _spare.pop_back();
+  }
   task->id = ++_nextId;
   task->owner = owner;
   task->root = std::move(routine);
@@ -170,6 +229,13 @@ void RoutineScheduler::Sweep() {
     _tasks.resize(w);
     if (_graveyard.empty()) break;
     ++_ticking;
+    for (std::unique_ptr<RoutineTask>& t : _graveyard) {
+      t->root = Routine{};  // frees the frame (its destructors may stop other routines)
+      if (_spare.size() < kSpareTasks) {
+        *t = RoutineTask{};
+        _spare.push_back(std::move(t));
+      }
+    }
     _graveyard.clear();
     --_ticking;
   }

@@ -43,6 +43,7 @@ class RoutineScheduler {
   void Sweep();
   std::vector<std::unique_ptr<RoutineTask>> _tasks;
   std::vector<std::unique_ptr<RoutineTask>> _graveyard;
+  std::vector<std::unique_ptr<RoutineTask>> _spare;  // finished tasks kept for the next starts
   std::uint64_t _nextId = 0;
   int _ticking = 0;
 };

@@ -20,6 +20,7 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
   SceneObject* raw = obj.get();
   raw->_sceneIndex = _objects.size();
   _objects.push_back(std::move(obj));
+  ++_objectsMade;
   if (parent) {
     raw->_transform._parent = parent;
     parent->_children.push_back(&raw->_transform);
@@ -369,6 +370,7 @@ void Scene::ReleaseObject(SceneObject* obj) {
     _objects[i]->_sceneIndex = i;
   }
   _objects.pop_back();
+  ++_objectsDestroyed;
   hold->_transform._children.clear();
   hold->_transform._parent = nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A scene: owns its objects (and through them their components), runs their lifecycle, holds
 // the routines of its components and the per-scene systems (physics world, ...).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -33,6 +34,10 @@ class Scene {
   SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
   const std::vector<SceneObject*>& Roots() const { return _roots; }
   std::size_t ObjectCount() const { return _objects.size(); }
+  // How many objects were ever made and destroyed in this scene (frames that build or tear down
+  // objects are told apart from steady ones by these).
+  std::uint64_t ObjectsMade() const { return _objectsMade; }
+  std::uint64_t ObjectsDestroyed() const { return _objectsDestroyed; }
 
   // Finds a root by name, or an object by a "Root/Child/Grandchild" path. Inactive ones included.
   SceneObject* Find(const std::string& path) const;
@@ -106,6 +111,7 @@ class Scene {
   int RootIndexOf(const SceneObject* obj) const;
 
  private:
+  std::uint64_t _objectsMade = 0, _objectsDestroyed = 0;
   enum List { kUpdate = 0, kFixed = 1, kLate = 2 };
   void Awaken(Component* c);
   void TryEnable(Component* c);

@@ -3,6 +3,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextMesh.h"
 
 namespace cf {
 
@@ -44,9 +45,25 @@ Tween RenderTweens::BlendShape(SkinnedMeshRenderer& r, int index, float end, flo
       .SetLink(&r);
 }
 
+namespace {
+template <class R>
+TweenProperty ColorProperty() {
+  TweenProperty p;
+  p.size = 4;
+  p.get = [](Object& o) { return static_cast<R&>(o).color.ToVec4(); };
+  p.set = [](Object& o, const Vec4& v) { static_cast<R&>(o).color = Color(v.x, v.y, v.z, v.w); };
+  return p;
+}
+}  // namespace
+
 Tween RenderTweens::SpriteColor(SpriteRenderer& r, const Color& end, float duration) {
-  SpriteRenderer* p = &r;
-  return Tweens::To([p] { return p->color; }, [p](Color c) { p->color = c; }, end, duration).SetLink(&r);
+  static const TweenProperty property = ColorProperty<SpriteRenderer>();
+  return Tweens::ToProperty(r, property, end.ToVec4(), duration).SetLink(&r);
+}
+
+Tween RenderTweens::TextColor(TextMesh& t, const Color& end, float duration) {
+  static const TweenProperty property = ColorProperty<TextMesh>();
+  return Tweens::ToProperty(t, property, end.ToVec4(), duration).SetLink(&t);
 }
 
 }  // namespace cf

@@ -12,6 +12,7 @@ namespace cf {
 class Renderer;
 class SkinnedMeshRenderer;
 class SpriteRenderer;
+class TextMesh;
 
 class RenderTweens {
  public:
@@ -19,7 +20,9 @@ class RenderTweens {
   static Tween MaterialFloat(Renderer& r, const std::string& property, float end, float duration);
   // Weights run 0 to 100.
   static Tween BlendShape(SkinnedMeshRenderer& r, int index, float end, float duration);
+  // Colour tweens of a sprite or a text: property tweens, so starting one allocates nothing.
   static Tween SpriteColor(SpriteRenderer& r, const Color& end, float duration);
+  static Tween TextColor(TextMesh& t, const Color& end, float duration);
 };
 
 }  // namespace cf

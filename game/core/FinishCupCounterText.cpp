@@ -7,6 +7,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/Fields.h"
+#include "engine/tween/RenderTweens.h"
 #include "engine/tween/Tween.h"
 #include "game/core/FinishCup.h"
 
@@ -25,15 +26,8 @@ class ShownCounter final : public Component {
 // holds at its place up high and then leaves the same way.
 void Animate(SceneObject& copy, TextMesh* text, Vec3 p, Vec3 k, Color c, bool fresh) {
   Transform& tr = copy.GetTransform();
-  Ref<TextMesh> textRef(text);
-  auto fade = [textRef](Color to, float duration) {
-    return Tweens::To([textRef] { return textRef ? textRef->color : Color::Clear(); },
-                      [textRef](Color v) {
-                        if (TextMesh* m = textRef.Get()) m->color = v;
-                      },
-                      to, duration)
-        .SetEase(Ease::Linear)
-        .SetLink(textRef.Get());
+  auto fade = [text](Color to, float duration) {
+    return RenderTweens::TextColor(*text, to, duration).SetEase(Ease::Linear);
   };
   auto scale = [&tr](Vec3 to, float d) { return Tweens::Scale(tr, to, d).SetEase(Ease::Linear); };
   auto move = [&tr](Vec3 to, float d) { return Tweens::LocalMove(tr, to, d).SetEase(Ease::Linear); };

@@ -13,7 +13,9 @@
 #include "game/drawing/DrawingNames.h"
 
 namespace cf {
+
 namespace {
+constexpr std::size_t kRoomPoints = 64;  // a drawn line's points before its buffers grow
 
 constexpr float kFadeShowSeconds = 0.5f;
 // u advances by this much per unit of line length, so the texture keeps its aspect on the tube.
@@ -98,6 +100,8 @@ std::size_t VolumeLineRenderer::TakePoints(std::span<const Vec2> points, const V
   std::size_t keep = std::min({unchangedPoints, _builtEdgePoints, points.size()});
   if (_mesh == nullptr || _mesh->Version() != _builtVersion) keep = 0;
   const std::size_t count = points.size() + (tip ? 1 : 0);
+  if (_tmpPoints.capacity() < count)
+    _tmpPoints.reserve(std::max({count, kRoomPoints, 2 * _tmpPoints.capacity()}));
   _tmpPoints.resize(count);
   std::copy(points.begin() + static_cast<std::ptrdiff_t>(keep), points.end(),
             _tmpPoints.begin() + static_cast<std::ptrdiff_t>(keep));
@@ -141,6 +145,19 @@ void VolumeLineRenderer::Build(std::size_t count, std::size_t keep, int roundedP
   std::vector<Vec3>& normals = _mesh->EditNormals();
   std::vector<Vec2>& uvs = _mesh->EditUV();
   std::vector<std::uint32_t>& triangles = _mesh->EditTriangles(0);
+  // A line drawn a point at a time gets room for kRoomPoints at its first build, so the points
+  // after it add nothing to the heap; past that the buffers double.
+  if (vertices.capacity() < vertexCount) {
+    const std::size_t sides = static_cast<std::size_t>(s);
+    const std::size_t segments =
+        std::max({static_cast<std::size_t>(n - 1), kRoomPoints - 1, 2 * (vertices.capacity() / (4 * sides))});
+    vertices.reserve(4 * sides * segments);
+    normals.reserve(4 * sides * segments);
+    uvs.reserve(4 * sides * segments);
+    triangles.reserve(6 * sides * segments);
+    _prefixLo.reserve(segments);
+    _prefixHi.reserve(segments);
+  }
   vertices.resize(vertexCount);
   normals.resize(vertexCount);
   uvs.resize(vertexCount);

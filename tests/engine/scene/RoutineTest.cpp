@@ -6,6 +6,8 @@
 #include "engine/time/Time.h"
 #include "support/TestRuntime.h"
 
+#include "support/AllocationCounter.h"
+
 namespace cf {
 namespace {
 
@@ -101,6 +103,31 @@ TEST(RoutineTest, RealtimeWaitIgnoresTimeScale) {
   EXPECT_EQ(r->done, 2);
   rt.Frames(61);
   EXPECT_EQ(r->done, 3);
+}
+
+class Blinker : public Component {
+ public:
+  int blinks = 0;
+  Routine Blink() {
+    co_await WaitSeconds(0.05f);
+    ++blinks;
+  }
+};
+
+// Routines started and finished again and again (a counter's cool-down, an effect's wait) reuse
+// their frames and tasks once the first few have run.
+TEST(RoutineTest, StartingRoutinesAgainAndAgainAllocatesNothingAfterTheFirst) {
+  test::TestRuntime rt;
+  auto* b = rt.scene().CreateObject("B")->AddComponent<Blinker>();
+  for (int i = 0; i < 4; ++i) b->StartRoutine(b->Blink());
+  rt.Frames(10);
+  test::AllocationScope allocations;
+  for (int round = 0; round < 50; ++round) {
+    for (int i = 0; i < 4; ++i) b->StartRoutine(b->Blink());
+    rt.Frames(5);
+  }
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(b->blinks, 4 + 50 * 4);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Random.h"
+#include "engine/render/TextMesh.h"
 #include "engine/routines/Routine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/RenderTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenWait.h"
@@ -376,6 +378,22 @@ TEST_F(TweenTest, RunningManyTweensAllocatesNothingPerFrame) {
   for (int i = 0; i < 300; ++i) m.Tick(kFrame, kFrame, frame++);
   EXPECT_EQ(allocations.Count(), 0);
   EXPECT_EQ(m.ActiveCount(), 600);
+}
+
+TEST_F(TweenTest, TextColourTweenReachesItsColourAndStartsWithoutAllocating) {
+  TextMesh* text = Make("Text")->AddComponent<TextMesh>();
+  text->color = Color::White();
+  RenderTweens::TextColor(*text, Color::Clear(), 0.05f).SetEase(Ease::Linear);
+  rt.Frames(10);  // the first has finished: its node is free again
+  EXPECT_FLOAT_EQ(text->color.a, 0.0f);
+  test::AllocationScope allocations;
+  Tween t = RenderTweens::TextColor(*text, Color(1.0f, 0.0f, 0.0f, 1.0f), 0.25f).SetEase(Ease::Linear);
+  EXPECT_EQ(allocations.Count(), 0);
+  rt.Frames(40);
+  EXPECT_FLOAT_EQ(text->color.r, 1.0f);
+  EXPECT_FLOAT_EQ(text->color.g, 0.0f);
+  EXPECT_FLOAT_EQ(text->color.a, 1.0f);
+  EXPECT_FALSE(t.IsActive());
 }
 
 }  // namespace
