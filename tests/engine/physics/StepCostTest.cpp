@@ -1,6 +1,9 @@
 // What a step costs beyond Box2D's own work: once a crowd is under way, stepping it allocates
 // nothing, and a crowd that has come to rest falls asleep.
 #include <random>
+#include <utility>
+
+#include "engine/physics/IgnoredPairs.h"
 
 #include "PhysicsFixture.h"
 #include "support/AllocationCounter.h"
@@ -68,6 +71,48 @@ TEST_F(StepCostTest, AFallingCrowdIsSteppedWithoutAllocatingAndComesToRestAsleep
     const Vec3 p = b->GetTransform().Position();
     ASSERT_TRUE(p.y > 0.0f && std::fabs(p.x) < 6.0f) << "a ball left the cup";
   }
+}
+
+// Balls going in and out of tubes set and clear ignored pairs all the time: the table answers as
+// a plain set of pairs would, forgets a destroyed object's pairs, and once it has grown to the
+// most pairs held at once, adding and removing allocate nothing.
+TEST_F(StepCostTest, IgnoredPairsAnswerLikeASetAndStopAllocatingOnceGrown) {
+  constexpr std::size_t kObjects = 40, kMostHeld = 120;
+  std::vector<ObjectId> ids;
+  for (std::size_t i = 0; i < kObjects; ++i) ids.push_back(S().CreateObject("O")->Id());
+  IgnoredPairs pairs;
+  std::vector<char> held(kObjects * kObjects, 0);  // the model: [lo * kObjects + hi]
+  std::size_t heldCount = 0;
+  std::mt19937 rng(11);
+  auto step = [&] {
+    std::size_t a = rng() % kObjects, b = rng() % kObjects;
+    const bool ignore = rng() % 3 != 0;
+    EXPECT_EQ(pairs.Set(ids[a], ids[b], ignore), a != b);
+    if (a == b) return;
+    char& h = held[std::min(a, b) * kObjects + std::max(a, b)];
+    if (!ignore) {
+      heldCount -= h ? 1 : 0;
+      h = 0;
+    } else if (h || heldCount < kMostHeld) {
+      heldCount += h ? 0 : 1;
+      h = 1;
+    } else {
+      pairs.Set(ids[a], ids[b], false);  // at most kMostHeld pairs at once, as in a busy level
+    }
+  };
+  for (int i = 0; i < 3000; ++i) step();
+  {
+    AllocationScope allocations;
+    for (int i = 0; i < 3000; ++i) step();
+    EXPECT_EQ(allocations.Count(), 0);
+  }
+  EXPECT_EQ(pairs.Count(), heldCount);
+  for (std::size_t a = 0; a < kObjects; ++a)
+    for (std::size_t b = 0; b < kObjects; ++b)
+      ASSERT_EQ(pairs.Contains(ids[a], ids[b]), a != b && held[std::min(a, b) * kObjects + std::max(a, b)])
+          << a << " " << b;
+  pairs.Forget(ids[3]);
+  for (std::size_t b = 0; b < kObjects; ++b) EXPECT_FALSE(pairs.Contains(ids[3], ids[b]));
 }
 
 }  // namespace
