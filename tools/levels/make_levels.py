@@ -292,6 +292,7 @@ def write_all(solo=False):
     import levels_data  # noqa: F401  (fills CHUNKS and LEVELS)
     import mechanics_levels  # noqa: F401  (the levels of the mechanics, after those)
     import fields_levels  # noqa: F401  (tubes, teleports and force fields, after those)
+    import hazard_levels  # noqa: F401  (the levels of the hazards, after those)
 
     if not solo and not check_coverage():
         sys.exit(1)

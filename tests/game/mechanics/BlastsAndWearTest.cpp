@@ -282,6 +282,30 @@ TEST_F(BlastsAndWearTest, AGunWaitsOnGameTimeAndItsMarkersGoWhenItsChunkIsWon) {
   EXPECT_EQ(gun->RocketsFired(), 1);
 }
 
+// A bomb left behind in a chunk that play has moved on from is switched off through its
+// Deactivatable contract (its template's PostChunkDeactivator): a ball on it lights nothing.
+TEST_F(BlastsAndWearTest, ABombInAChunkPlayHasLeftIsSwitchedOffAndNothingLightsIt) {
+  DefineChunk("TBomb", {R"({"template": "Templates/Mechanics/Bomb", "name": "Bomb", "position": [0, 0, 0],
+                            "overrides": {".": {"Body2D": {"bodyType": "Static"}}}})"});
+  DefineChunk("TEmpty", {});
+  StartLevel({"TBomb", "TEmpty"});
+  Bomb* bomb = Find<Bomb>("Bomb");
+  ASSERT_NE(bomb, nullptr);
+  session->SetBorderPhaseState(BorderPhaseState::BallsFalling);
+  session->SetBorderPhaseState(BorderPhaseState::Success);
+  EXPECT_FALSE(bomb->IsActivationBlocked()) << "its chunk is still the current one";
+  gm->TranslationToNextBorderStageFinished();
+  rt.Frames(1);
+  EXPECT_TRUE(bomb->IsActivationBlocked());
+  DropBall(Vec2(bomb->GetTransform().Position()) + Vec2(0.0f, 2.5f));
+  Seconds(0.7);
+  EXPECT_FALSE(bomb->IsLit());
+  bomb->Light();
+  Seconds(2.0);
+  EXPECT_FALSE(bomb->IsLit());
+  EXPECT_FALSE(bomb->IsExplosionTriggered());
+}
+
 // ---- balks and bricks ----
 
 TEST_F(BlastsAndWearTest, ABalkOfTenBreaksOnTheTenthBallAndATriggerWorthTenBreaksItAtOnce) {
