@@ -24,6 +24,12 @@ void Animator::Describe(Fields<Animator>& f) {
       .Field("unscaledTime", &Animator::unscaledTime);
 }
 
+// The controller named in data is read when the object is made, so an object first shown mid-play
+// (a panel, a warning) reads no file in that frame; Awake covers animators made in code.
+void Animator::OnLoaded() {
+  if (!_controller && !controller.empty()) SetController(AnimatorController::Load(controller));
+}
+
 void Animator::Awake() {
   if (!_controller && !controller.empty()) SetController(AnimatorController::Load(controller));
 }

@@ -74,6 +74,7 @@ class Animator : public Component {
   // Advances by `deltaTime` seconds (the frame hook calls it).
   void Advance(double deltaTime);
 
+  void OnLoaded() override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
