@@ -40,7 +40,8 @@ constexpr float kY = test::MechanicsFixture::kChunkY;
 // hand's place along it is its x).
 std::string TutorJson(const std::string& name = "Tutor", const std::string& extra = "") {
   return fmt::format(R"({{"template": "Templates/Tutorial/Tutor", "name": "{0}", "position": [0, 10, 0],
-      "overrides": {{".": {{"Tutor": {{"cicleTutorDuration": 2.0, "holdAtEnd": 0.5{1}}}}},
+      "children": [{{"template": "Templates/Tutorial/Caption", "name": "Caption"}}],
+      "overrides": {{".": {{"Tutor": {{"cicleTutorDuration": 2.0, "holdAtEnd": 0.5, "caption": "Caption"{1}}}}},
                     "P0": {{"position": [-4, 0, 0]}}, "P1": {{"position": [-1.5, 0, 0]}},
                     "P2": {{"position": [1.5, 0, 0]}}, "P3": {{"position": [4, 0, 0]}}}}}})",
                      name, extra);
