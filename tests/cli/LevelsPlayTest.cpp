@@ -11,6 +11,7 @@
 
 #include "apps/cupfall/GameHost.h"
 #include "apps/cupfall/Playback.h"
+#include "cli/ShippedLevel.h"
 #include "engine/physics/Body2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Resources.h"
@@ -52,14 +53,8 @@ constexpr float kRestingSpeed = 0.2f;
 // `linger` seconds more; `eachFrame` runs after every frame.
 LevelEnd::Outcome PlayAndLinger(GameHost& host, int level, double linger,
                                 const std::function<void()>& eachFrame = {}) {
-  HostOptions h;
-  h.deterministic = true;
-  h.temporaryProfile = true;
-  h.quiet = true;
-  h.strictData = true;
-  h.level = level;
   std::string error;
-  EXPECT_TRUE(host.Boot(h, error)) << error;
+  EXPECT_TRUE(BootShippedLevel(host, level, error)) << error;
   Solution s;
   EXPECT_TRUE(LoadSolution(Resources::FilePath(SolutionPath(level), ".json"), s, error)) << error;
   host.GetInput().SetSource(std::make_unique<SolutionInput>(std::move(s)));

@@ -244,16 +244,20 @@ FALLBACKS.append(Border("FallbackBorderChunk", "Center", "Center", 1, side_walls
 FALLBACKS.append(Lasso("FallbackLassoChunk", [floating(0.0, 18.0, name="Big0")] + lasso_funnel(0.0), [],
                        note="Stands in for a lasso chunk that is missing or broken, and for an empty level list entry: one big ball over a funnel to the middle."))
 
-# The levels, in play order. The first ones teach: one line, two lines, anchors, the lasso. A
-# connector between two chunks holds about two hundred squeezed balls, so no level sends more than
-# that into a chunk that has another below it.
+# The levels, in play order. The first ten teach one idea each, with a hint the first time
+# (tutorial_levels.py): one line, two lines, anchors, the lasso, a lasso and a chunk below it, a
+# gate, a rotator, a line hung on a peg, a spike and a red area, glass. A connector between two
+# chunks holds about two hundred squeezed balls, so no level sends more than that into a chunk that
+# has another below it.
 level("", ["B1"])
 level("", ["B2"])
 level("", ["B3"])
-level("L1", ["B11"])
-level("L2", [])
+level("L1", [])
+level("L2", ["B11"])
+level("", ["G1"])
+level("", ["R1"])
 level("", ["B4", "B7"])
-level("L3", ["B5", "B6"])
+level("L3", ["B5"])
 level("", ["B6", "B10"])
 level("L4", ["B9", "B8"])
 level("", ["B10", "B4", "B2"])

@@ -115,7 +115,7 @@ add_chunk(Border("G1", "Center", "Center", 1, side_walls() + [
 ], [[(-EDGE_ANCHOR, 9.0), (-2.4, 2.6)]], multiplier=1.5,
     note="Gates: the green x2 gate doubles every ball that falls through it. The line between the anchors leads the balls through it; the chunk needs more balls than came in."))
 
-level("", ["G1"])
+# G1 and R1 are played among the first levels, which teach (levels_data.py).
 
 # S1: the first red gate. The slope throws the balls off to the right, where they would fall
 # through a -60 gate on their way to the cup; a line between the anchors carries them over it.
@@ -155,7 +155,6 @@ add_chunk(Border("P1", "Center", "Left", 1, side_walls() + [
     note="Pins: the pin under the funnel holds the balls up; a tap on its orange head pulls it out. The line then leads the balls to the cup."))
 
 level("", ["S1"])
-level("", ["R1"])
 level("", ["P1"])
 
 

@@ -15,10 +15,13 @@ def _points(points, prefix):
 
 def caption(key, at, origin=(0.0, 0.0)):
     """The words of text key `key` centred at `at` (chunk coordinates; `origin` is where the hint
-    holding them stands)."""
+    holding them stands); `at` may carry a third number, the width the words wrap at."""
+    fields = {"LocalizedText": {"key": key}}
+    if len(at) > 2:
+        fields["TextMesh"] = {"maxWidth": r3(at[2])}
     return {"template": "Templates/Tutorial/Caption", "name": "Caption",
             "position": [r3(at[0] - origin[0]), r3(at[1] - origin[1]), TEXT_Z],
-            "overrides": {".": {"LocalizedText": {"key": key}}}}
+            "overrides": {".": fields}}
 
 
 def tutor(points, text, text_at, key, name="Tutor", lasso=False, prev=None, seconds=None):
