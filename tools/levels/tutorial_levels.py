@@ -104,6 +104,16 @@ def _hints():
         "BH1": lambda c: [line_hint(c, "black_hole", seconds=3.0)],
         "SU1": lambda c: [line_hint(c, "suction", seconds=3.0)],
         "BB1": lambda c: [line_hint(c, "bubbles", seconds=3.0)],
+        # The first level of each hazard: the line that keeps the balls from it, and a ring round a
+        # danger that sits where the balls go.
+        "H1": lambda c: [line_hint(c, "laser", seconds=2.4)],
+        "H2": lambda c: [line_hint(c, "spikes", seconds=3.0)],
+        "H3": lambda c: [danger(_find(c, "Saw"), None, None, "saw", size=3.4), line_hint(c, "saw", seconds=3.0)],
+        "H4": lambda c: [line_hint(c, "flame", seconds=3.0)],
+        "H5": lambda c: [danger(_find(c, "Bomb"), None, None, "bomb", size=3.0), line_hint(c, "bomb", seconds=3.0)],
+        "H6": lambda c: [line_hint(c, "rocket", seconds=2.4)],
+        "H7": lambda c: [line_hint(c, "cracked_balk", seconds=3.0)],
+        "H8": lambda c: [line_hint(c, "bricks", seconds=3.0)],
     }
 
 
