@@ -65,7 +65,7 @@ class Reader {
     out = std::move(list);
   }
   void Result(const nlohmann::json& parent, const std::string& path, const char* key, Outcome& out,
-              bool allowCancel) {
+              bool allowCancel, bool allowUnconfirmed = false) {
     auto it = parent.find(key);
     if (it == parent.end()) return;
     if (!it->is_string()) return Problem(path + key, "expected a string");
@@ -76,9 +76,12 @@ class Reader {
       out = Outcome::Error;
     else if (text == "cancelled" && allowCancel)
       out = Outcome::Cancelled;
+    else if (text == "unconfirmed" && allowUnconfirmed)
+      out = Outcome::Unconfirmed;
     else
       Problem(path + key, std::string("expected \"success\"") + (allowCancel ? ", \"cancelled\"" : "") +
-                              " or \"error\", got \"" + text + "\"");
+                              (allowUnconfirmed ? ", \"unconfirmed\"" : "") + " or \"error\", got \"" + text +
+                              "\"");
   }
   void Reward(const nlohmann::json& parent, const std::string& path, const char* key, bool& earned) {
     auto it = parent.find(key);
@@ -128,6 +131,9 @@ void ReadProducts(Reader& r, const nlohmann::json& root, KitConfig& out) {
     if (type != "Consumable" && type != "NonConsumable")
       r.Problem(path + "type", "expected \"Consumable\" or \"NonConsumable\"; taken as NonConsumable");
     r.String(p, path, "price", product.LocalizedPrice);
+    std::string title;
+    r.String(p, path, "title", title);
+    if (!title.empty()) out.productTitles[product.Id] = title;
     products.push_back(std::move(product));
   }
   out.products = std::move(products);
@@ -177,6 +183,10 @@ std::vector<std::string> ReadKitConfig(const nlohmann::json& root, KitConfig& ou
     double delay = out.interstitialPopupDelay;
     r.Number(*ads, "ads.", "pv_interstitial_popup_delay", delay, 0.0);
     out.interstitialPopupDelay = static_cast<float>(delay);
+    double fromLevel = out.interstitialFromLevel;
+    r.Number(*ads, "ads.", "interstitialFromLevel", fromLevel, 0.0);
+    out.interstitialFromLevel = fromLevel < 1e6 ? static_cast<int>(fromLevel) : 1000000;
+    r.Number(*ads, "ads.", "interstitialCooldownSeconds", out.interstitialCooldownSeconds, 0.0);
     if (const nlohmann::json* places = r.Section(*ads, "ads.", "placements")) {
       for (auto it = places->begin(); it != places->end(); ++it) {
         const std::string path = "ads.placements." + it.key() + ".";
@@ -198,7 +208,8 @@ std::vector<std::string> ReadKitConfig(const nlohmann::json& root, KitConfig& ou
 
   if (const nlohmann::json* store = r.Section(root, "", "store")) {
     r.Bool(*store, "store.", "available", out.storeAvailable);
-    r.Result(*store, "store.", "purchaseResult", out.purchaseResult, true);
+    r.Result(*store, "store.", "purchaseResult", out.purchaseResult, true, true);
+    r.Number(*store, "store.", "sheetSeconds", out.storeSheetSeconds, 0.0);
     r.Result(*store, "store.", "confirmResult", out.confirmResult, false);
     r.Result(*store, "store.", "restoreResult", out.restoreResult, false);
     r.Strings(*store, "store.", "owned", out.ownedAtFirstStart);

@@ -13,7 +13,9 @@
 
 namespace cf::kit {
 
-enum class Outcome { Success = 0, Cancelled = 1, Error = 2 };
+// How a store step ends. Unconfirmed (purchases only): the store takes the money but reports the
+// purchase as still pending, as a deferred payment does; it waits among the non-confirmed ones.
+enum class Outcome { Success = 0, Cancelled = 1, Error = 2, Unconfirmed = 3 };
 
 // Per-placement overrides of the ads section.
 struct PlacementConfig {
@@ -35,6 +37,11 @@ struct KitConfig {
   bool rewardedAvailable = true;
   bool rewardEarned = true;
   float interstitialPopupDelay = 3.0f;
+  // The mediation's rules for interstitials: none before the player has started this level
+  // number (1 = the first level), none again until this many unscaled seconds have passed since
+  // the last full-screen ad closed, none while premium.
+  int interstitialFromLevel = 0;
+  double interstitialCooldownSeconds = 0;
   std::map<std::string, PlacementConfig> placements;
 
   // Store.
@@ -42,7 +49,10 @@ struct KitConfig {
   Outcome purchaseResult = Outcome::Success;
   Outcome confirmResult = Outcome::Success;
   Outcome restoreResult = Outcome::Success;
+  // Seconds the stand-in store sheet stays on screen in the window before the purchase answers.
+  double storeSheetSeconds = 1.5;
   std::vector<PVProduct> products;
+  std::map<std::string, std::string> productTitles;  // the name the store sheet shows, by id
   std::vector<std::string> ownedAtFirstStart;
   std::vector<std::string> pendingAtFirstStart;
 

@@ -63,6 +63,8 @@ struct KitState {
   std::optional<PVRewardedResult> rewardedResult;
   std::map<std::string, PVRewardedResult> rewardedResultAt;
   bool bannerShown = false;
+  int lastLevelStarted = 0;                  // the level number of the last trackLevelStarted
+  std::optional<double> lastFullScreenAdAt;  // kitTime when the last ad closed (or was shown)
   std::optional<ShowingAd> currentAd;
 
   std::string language;  // empty: the configured one

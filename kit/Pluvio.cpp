@@ -63,22 +63,41 @@ void FinishInitialization(KitState& s) {
 void RunAdCompletion(KitState& s) {
   ShowingAd ad = std::move(*s.currentAd);
   s.currentAd.reset();
+  if (ad.view.kind != PVAdKind::StoreSheet) s.lastFullScreenAdAt = s.kitTime;
   if (ad.complete) ad.complete();
 }
 
+// Why the mediation refuses an interstitial now, or empty when it may show one.
+std::string InterstitialRefusal() {
+  const KitState& s = State();
+  const KitConfig& c = Config();
+  if (s.lastLevelStarted < c.interstitialFromLevel)
+    return fmt::format("first levels: none before level {}", c.interstitialFromLevel);
+  if (s.lastFullScreenAdAt && c.interstitialCooldownSeconds > 0) {
+    const double left = *s.lastFullScreenAdAt + c.interstitialCooldownSeconds - s.kitTime;
+    if (left > 0) return fmt::format("cooldown, {:.1f} s left", left);
+  }
+  return {};
+}
+
 // Shows or refuses a full-screen ad; `finish` runs once (from Update) with whether it was shown.
-bool ShowFullScreen(PVAdKind kind, const std::string& place, bool available,
-                    std::function<void(bool)> finish) {
+// `refusal` says why an available ad is held back (the mediation's rules), empty when it is not.
+bool ShowFullScreen(PVAdKind kind, const std::string& place, bool available, std::function<void(bool)> finish,
+                    std::string* whyNot = nullptr, const std::string& refusal = {}) {
   KitState& s = State();
   const char* kindName = kind == PVAdKind::Rewarded ? "rewarded" : "interstitial";
   const bool busy = s.currentAd.has_value();
-  const bool shown = s.initialized && available && !busy;
+  const bool shown = s.initialized && available && !busy && refusal.empty();
+  const std::string reason = shown            ? ""
+                             : !s.initialized ? "not initialized"
+                             : busy           ? "another ad is on screen"
+                             : !available     ? "no ad loaded"
+                                              : refusal;
+  if (whyNot) *whyNot = reason;
   Log::Info(std::string("[Pluvio] ") + kindName + " at \"" + place + "\": " + OutcomeName(shown) +
-            (shown            ? ""
-             : !s.initialized ? " (not initialized)"
-             : busy           ? " (another ad is on screen)"
-                              : " (no ad loaded)"));
+            (shown ? "" : " (" + reason + ")"));
   if (!shown || s.presentation == PVPresentation::Headless) {
+    if (shown) s.lastFullScreenAdAt = s.kitTime;
     Later([finish = std::move(finish), shown] { finish(shown); });
     return shown;
   }
@@ -294,10 +313,20 @@ void Pluvio::showRewarded(const std::string& place, PVRewardedCallback onClose) 
 }
 
 bool Pluvio::showInterstitial(const std::string& place, PVInterstitialCallback onClose) {
-  const bool available = !isPremium() && Config().InterstitialAvailableAt(place);
-  return kit::ShowFullScreen(PVAdKind::Interstitial, place, available, [onClose = std::move(onClose)](bool) {
-    if (onClose) onClose();
-  });
+  const bool premium = isPremium();
+  const bool available = !premium && Config().InterstitialAvailableAt(place);
+  std::string whyNot;
+  const bool shown = kit::ShowFullScreen(
+      PVAdKind::Interstitial, place, available,
+      [onClose = std::move(onClose)](bool) {
+        if (onClose) onClose();
+      },
+      &whyNot, available ? kit::InterstitialRefusal() : std::string());
+  nlohmann::json e = kit::Call("showInterstitial");
+  e["place"] = place;
+  e["result"] = shown ? "shown" : premium ? "premium" : whyNot;
+  Track(std::move(e));
+  return shown;
 }
 
 void Pluvio::trackRewardedOffer(const std::string& place, const std::string& extra, PVEventLimit limit) {
@@ -364,6 +393,7 @@ std::optional<bool> Pluvio::isGdprApplicable() {
 // ---- Tracking ----
 
 void Pluvio::trackLevelStarted(int level) {
+  State().lastLevelStarted = level;
   nlohmann::json e = kit::Call("trackLevelStarted");
   e["level"] = level;
   Track(std::move(e));
@@ -558,6 +588,30 @@ void Pluvio::SetRewardedResult(PVRewardedResult result, const std::string& place
   } else {
     s.rewardedResultAt[place] = result;
   }
+}
+
+namespace {
+kit::KitConfig& MutableConfig() {
+  Config();  // read the file first, so that what is set now is not replaced by it
+  return State().config;
+}
+}  // namespace
+
+void Pluvio::SetPurchaseResult(PVStoreResult result) {
+  MutableConfig().purchaseResult = static_cast<kit::Outcome>(static_cast<int>(result));
+}
+void Pluvio::SetConfirmResult(bool succeeds) {
+  MutableConfig().confirmResult = succeeds ? kit::Outcome::Success : kit::Outcome::Error;
+}
+void Pluvio::SetRestoreResult(bool succeeds) {
+  MutableConfig().restoreResult = succeeds ? kit::Outcome::Success : kit::Outcome::Error;
+}
+void Pluvio::SetStoreAvailable(bool available) {
+  MutableConfig().storeAvailable = available;
+}
+void Pluvio::SetInterstitialAvailable(bool available) {
+  kit::KitConfig& c = MutableConfig();
+  c.interstitialAvailable = available;
 }
 
 const PVAdPlaceholder* Pluvio::CurrentAd() {

@@ -11,7 +11,14 @@
 //
 // Ads: headless, an ad completes on the next Update with the configured result. In the window an
 // ad is a full-screen placeholder (CurrentAd(), drawn by the app) that lasts the configured time
-// of unscaled seconds, then completes.
+// of unscaled seconds, then completes. Interstitials follow the mediation's rules of the settings
+// ("ads.interstitialFromLevel": none before that level number was started, as reported by
+// trackLevelStarted; "ads.interstitialCooldownSeconds": none again until that long after the last
+// full-screen ad closed; none while premium). Each interstitial asked for is one line of the
+// events log ("showInterstitial", the place and "shown" or why not).
+//
+// Store: in the window a purchase first puts up a stand-in store sheet (CurrentAd() with kind
+// StoreSheet) for "store.sheetSeconds", then answers as the settings or SetPurchaseResult say.
 //
 // Operations named in lower camel case (and the few in upper camel case such as OpenCustomUrl)
 // are the kit's own interface; the stand-in controls at the end are ours.
@@ -100,15 +107,22 @@ using PVConfirmCallback = std::function<void(bool success, const PVBillingError*
 // Stand-in types.
 enum class PVPresentation { Headless = 0, Window = 1 };
 enum class PVStorage { PersistentFolder = 0, Memory = 1 };
-enum class PVAdKind { Interstitial = 0, Rewarded = 1 };
+enum class PVAdKind { Interstitial = 0, Rewarded = 1, StoreSheet = 2 };
+// How the stand-in store answers a purchase: bought, cancelled by the player, a store error, or
+// paid but left waiting for confirmation (a deferred payment: it is among the non-confirmed
+// products, and the kit gives its notice of it at the next start).
+enum class PVStoreResult { Success = 0, Cancelled = 1, Error = 2, Unconfirmed = 3 };
 // How a rewarded ad ends: watched to the end (the reward is earned), closed early (no reward), or
 // there is no ad to show (not available; the callback gets false at once).
 enum class PVRewardedResult { Earned = 0, ClosedEarly = 1, NoAd = 2 };
 
-// The full-screen ad being shown in the window, for the app to draw.
+// The full-screen stand-in (an ad, or the store sheet) being shown in the window, for the app to
+// draw.
 struct PVAdPlaceholder {
   PVAdKind kind = PVAdKind::Interstitial;
-  std::string place;
+  std::string place;   // the placement; for the store sheet the product id
+  std::string detail;  // the store sheet: the product's price
+  std::string title;   // the store sheet: what the product is called in the store
   double durationSeconds = 0;
   double remainingSeconds = 0;
 };
@@ -225,7 +239,15 @@ class Pluvio {
   // How rewarded ads end from now on, at `place` or (empty) everywhere, over what the settings file
   // says ("ads.rewarded", "ads.rewardedResult" and the placements' own). Until the next Reset.
   static void SetRewardedResult(PVRewardedResult result, const std::string& place = "");
-  // The ad on screen in the window, or null.
+  // Store answers from now on, over what the settings file says. Until the next Reset (or
+  // LoadConfigText).
+  static void SetPurchaseResult(PVStoreResult result);
+  static void SetConfirmResult(bool succeeds);
+  static void SetRestoreResult(bool succeeds);
+  static void SetStoreAvailable(bool available);
+  // Interstitials loaded (true) or none to show (false), wherever no placement says otherwise.
+  static void SetInterstitialAvailable(bool available);
+  // The ad or store sheet on screen in the window, or null.
   static const PVAdPlaceholder* CurrentAd();
   // Remote ads setting "pv_interstitial_popup_delay": seconds of the countdown before an
   // interstitial.

@@ -121,27 +121,54 @@ void Pluvio::PurchaseProduct(const PVProductInfo& product, PVPurchaseCallback ca
     error = Error(PVBillingErrorType::ItemAlreadyOwned, "product \"" + product.Id + "\" is already owned");
     failed = true;
   }
-  if (!failed && kit::Config().purchaseResult != kit::Outcome::Success) {
-    error = kit::Config().purchaseResult == kit::Outcome::Cancelled
-                ? Error(PVBillingErrorType::UserCancelled, "the purchase was cancelled")
-                : Error(PVBillingErrorType::Unknown, "the store reported an error (simulated)");
+  const kit::Outcome outcome = failed ? kit::Outcome::Error : kit::Config().purchaseResult;
+  if (!failed && outcome == kit::Outcome::Cancelled) {
+    error = Error(PVBillingErrorType::UserCancelled, "the purchase was cancelled");
     failed = true;
+  } else if (!failed && outcome == kit::Outcome::Error) {
+    error = Error(PVBillingErrorType::Unknown, "the store reported an error (simulated)");
+    failed = true;
+  } else if (!failed && outcome == kit::Outcome::Unconfirmed) {
+    error =
+        Error(PVBillingErrorType::Unknown, "the payment is waiting for the store's confirmation (simulated)");
   }
-  if (failed) {
-    Log::Info("[Pluvio] purchase of \"" + product.Id + "\" failed: " + error.ToString());
-    kit::Later([callback = std::move(callback), error] {
+  // The store's own sheet comes first in the window (not when the store cannot even be asked).
+  const bool sheet = sold && kit::State().presentation == PVPresentation::Window &&
+                     kit::Config().storeSheetSeconds > 0 && !kit::State().currentAd;
+  auto answer = [sheet](std::function<void()> deliver) {
+    if (!sheet) return kit::Later(std::move(deliver));
+    kit::ShowingAd screen;
+    screen.view.kind = PVAdKind::StoreSheet;
+    screen.view.durationSeconds = screen.view.remainingSeconds = kit::Config().storeSheetSeconds;
+    screen.complete = std::move(deliver);
+    kit::State().currentAd = std::move(screen);
+  };
+  const bool paid = !failed;
+  if (paid) {
+    // Bought but not confirmed: it stays pending, also across restarts, until ConfirmPurchase.
+    auto pending = kit::ReadIdList(kit::kKeyPendingProducts);
+    pending.push_back(product.Id);
+    kit::WriteIdList(kit::kKeyPendingProducts, pending);
+  }
+  if (failed || outcome == kit::Outcome::Unconfirmed) {
+    Log::Info("[Pluvio] purchase of \"" + product.Id + "\" " + (failed ? "failed: " : "left pending: ") +
+              error.ToString());
+    answer([callback = std::move(callback), error] {
       if (callback) callback(false, nullptr, &error);
     });
-    return;
+  } else {
+    Log::Info("[Pluvio] purchased \"" + product.Id + "\"; waiting for confirmation");
+    answer([callback = std::move(callback), bought = PVPurchasedProduct{product.Id}] {
+      if (callback) callback(true, &bought, nullptr);
+    });
   }
-  // Bought but not confirmed: it stays pending, also across restarts, until ConfirmPurchase.
-  auto pending = kit::ReadIdList(kit::kKeyPendingProducts);
-  pending.push_back(product.Id);
-  kit::WriteIdList(kit::kKeyPendingProducts, pending);
-  Log::Info("[Pluvio] purchased \"" + product.Id + "\"; waiting for confirmation");
-  kit::Later([callback = std::move(callback), bought = PVPurchasedProduct{product.Id}] {
-    if (callback) callback(true, &bought, nullptr);
-  });
+  if (sheet && kit::State().currentAd) {
+    PVAdPlaceholder& view = kit::State().currentAd->view;
+    view.place = product.Id;
+    view.detail = sold->LocalizedPrice;
+    auto title = kit::Config().productTitles.find(product.Id);
+    view.title = title != kit::Config().productTitles.end() ? title->second : product.Id;
+  }
 }
 
 void Pluvio::ConfirmPurchase(const PVPurchasedProduct& product, PVConfirmCallback callback) {

@@ -1,6 +1,8 @@
 #pragma once
-// Draws the publisher kit's stand-in ads in the window: while the kit shows an interstitial or a
-// rewarded video, a full-screen card says so and counts down. Headless runs have no ads on screen.
+// Draws the publisher kit's stand-in screens in the window: while the kit shows an interstitial or
+// a rewarded video, a full-screen card says so and counts down; while a purchase is at the store,
+// the store's sheet with the product and its price; while an interstitial is counted down, the
+// countdown ring. Headless runs have none of them on screen.
 #include "engine/events/Event.h"
 
 namespace cf {

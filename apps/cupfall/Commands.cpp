@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,10 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
+#include "game/services/PluvioApp.h"
+#include "game/services/PluvioInterstitialCirclePopup.h"
+#include "game/services/Purchases.h"
+#include "game/services/PurchasesController.h"
 #include "game/ui/LevelEnd.h"
 #include "game/ui/RateUsPanel.h"
 #include "game/ui/SettingsPanel.h"
@@ -310,6 +315,8 @@ int RenderFrame(const RenderOptions& o) {
     return 2;
   }
   Runtime& rt = host.GetRuntime();
+  std::optional<AdOverlay> ads;
+  if (host.GetWindow() && host.GetWindow()->Pipeline()) ads.emplace(*host.GetWindow()->Pipeline());
   // Headless frames until the moment, then the frame itself is drawn.
   if (o.fromLaunch) {
     while (rt.GetClock().time + 1e-9 < o.at) rt.Tick();
@@ -335,8 +342,21 @@ int RenderFrame(const RenderOptions& o) {
       ui->GetRateUsPanel()->Show();
     } else if (o.panel == "popup" && ui->GetInteractionBlockerPopup()) {
       ui->GetInteractionBlockerPopup()->ShowLoading(10.0f, "messages_popup_label_restoring_purchases");
+    } else if (o.panel == "ad" || o.panel == "rewarded" || o.panel == "store") {
+      // The kit's stand-in screens, as the window shows them.
+      Pluvio::SetPresentation(PVPresentation::Window);
+      if (o.panel == "ad")
+        Pluvio::showInterstitial(PluvioApp::InterstitialPlacement);
+      else if (o.panel == "rewarded")
+        Pluvio::showRewarded(PluvioApp::RewardedPlacement, nullptr);
+      else if (PurchasesController* purchases = PurchasesController::Inst())
+        purchases->PurchaseNoAds(Purchases::CONTEXT_SETTINGS_PANEL, nullptr);
+    } else if (o.panel == "countdown") {
+      PluvioInterstitialCirclePopup::GetInstance().ShowPopup(PluvioApp::InterstitialPlacement, nullptr, 0);
     } else {
-      std::fprintf(stderr, "render: --panel: expected settings, win, fail, rateus or popup, not \"%s\"\n",
+      std::fprintf(stderr,
+                   "render: --panel: expected settings, win, fail, rateus, popup, ad, rewarded, store or "
+                   "countdown, not \"%s\"\n",
                    o.panel.c_str());
       return 2;
     }

@@ -24,6 +24,7 @@
 #include "game/services/AnalyticsService.h"
 #include "game/services/CrossPromoService.h"
 #include "game/services/PluvioAuth.h"
+#include "game/services/PluvioApp.h"
 #include "game/ui/RateUsPanel.h"
 #include "kit/Pluvio.h"
 
@@ -200,7 +201,7 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
   Pluvio::Reset(PVStorage::PersistentFolder);
   ChooseLanguage(o.lang);
   Pluvio::SetPresentation(_window && !o.offscreen ? PVPresentation::Window : PVPresentation::Headless);
-  Pluvio::init(PluvioConfig{Pluvio::ConfiguredAppKey(), nullptr});
+  PluvioApp::init();
   _kitUpdates = Pluvio::AttachToRuntime(*_runtime);
   // Only the windowed game talks to servers and the platform: runs and renders stay offline.
   if (_window && !o.offscreen) {

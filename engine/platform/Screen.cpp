@@ -95,8 +95,28 @@ Event<int, int>& Screen::SizeChanged() {
   return e;
 }
 
+Event<bool>& Screen::ApplicationPaused() {
+  static Event<bool> e;
+  return e;
+}
+
+namespace {
+bool g_applicationPaused = false;
+}
+
+bool Screen::IsApplicationPaused() {
+  return g_applicationPaused;
+}
+
+void Screen::SetApplicationPaused(bool paused) {
+  if (paused == g_applicationPaused) return;
+  g_applicationPaused = paused;
+  ApplicationPaused().Raise(paused);
+}
+
 void Screen::Reset() {
   SetSize(kDefaultWidth, kDefaultHeight);
+  g_applicationPaused = false;
   State().insets = {};
   State().dpi = 160.0f;
 }

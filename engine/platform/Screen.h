@@ -63,7 +63,14 @@ class Screen {
   // Raised after the size changes, with the new width and height.
   static Event<int, int>& SizeChanged();
 
-  // Back to the default size, no insets, default dpi (tests and tools start from here).
+  // The application went to the background (true: minimised, another app in front, the phone
+  // locked) or came back (false). The window raises it from the platform's events; it is raised
+  // only when the state changes.
+  static Event<bool>& ApplicationPaused();
+  static bool IsApplicationPaused();
+  static void SetApplicationPaused(bool paused);
+
+  // Back to the default size, no insets, default dpi, not paused (tests and tools start from here).
   static void Reset();
 };
 

@@ -123,6 +123,15 @@ void Window::PumpEvents() {
           _pressed = false;
           _finger = -1;
         }
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Screen::SetApplicationPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) Screen::SetApplicationPaused(false);
+        break;
+      // On phones the system sends these instead of window events.
+      case SDL_APP_DIDENTERBACKGROUND:
+        Screen::SetApplicationPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        Screen::SetApplicationPaused(false);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _finger >= 0) break;

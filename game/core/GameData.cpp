@@ -33,7 +33,8 @@ GameData::GameData(LevelsJsonFn levelsJson)
       _levelStarsData(std::make_unique<LevelStarsData>(KeyLevelStars)),
       _chestRoomData(std::make_unique<ChestRoomData>()),
       _levelsConfig(
-          LevelsConfigEntry(levelsJson ? std::move(levelsJson) : LevelsJsonFn(RemoteLevelsJson)).GetValue()) {
+          LevelsConfigEntry(levelsJson ? std::move(levelsJson) : LevelsJsonFn(RemoteLevelsJson)).GetValue()),
+      _appLoadedEventSent(KeyAppLoadedEventSent, false) {
   RepairStoredLevelIndex();
 }
 

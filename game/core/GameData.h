@@ -25,6 +25,7 @@ class GameData {
   static constexpr const char* KeyLevelStars = "LevelStars";
   static constexpr const char* KeyStarCoins = "SoftCurrency";
   static constexpr const char* KeyNoAdsPurchased = "NoAdsPurchased";
+  static constexpr const char* KeyAppLoadedEventSent = "AppLoadedEventSent";
   // The highest level index progress can hold. Play loops over the level list long before it,
   // and the display number (index + 1) and every sum with it stay far inside an int.
   static constexpr int kMaxLevelIndex = 999999;
@@ -59,8 +60,9 @@ class GameData {
   void SetStageIndexToStartLevel(int index) { _stageIndexToStartLevel = index; }
   void ResetStageIndexToStartLevel() { _stageIndexToStartLevel = 0; }
 
-  bool IsAppLoadedEventSent() const { return _appLoadedEventSent; }
-  void SetAppLoadedEventSent() { _appLoadedEventSent = true; }
+  // Stored: the application-loaded event goes out once per installation, not once per process.
+  bool IsAppLoadedEventSent() const { return _appLoadedEventSent.GetValue(); }
+  void SetAppLoadedEventSent() { _appLoadedEventSent.SetValue(true); }
 
   bool HasLinesCounterTutorShown() const { return _linesCounterTutorShown.GetValue(); }
   void SetLinesCounterTutorShown() { _linesCounterTutorShown.SetValue(true); }
@@ -94,7 +96,7 @@ class GameData {
   std::unique_ptr<ChestRoomData> _chestRoomData;
   LevelsConfig _levelsConfig;
   int _stageIndexToStartLevel = 0;
-  bool _appLoadedEventSent = false;
+  PrefsBoolValue _appLoadedEventSent;
 };
 
 }  // namespace cf

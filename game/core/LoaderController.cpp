@@ -12,6 +12,7 @@
 #include "game/core/GameData.h"
 #include "game/core/Scenes.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/PurchasesController.h"
 #include "kit/Pluvio.h"
 
 namespace cf {
@@ -73,8 +74,10 @@ Routine LoaderController::Loading() {
   else
     Log::Error(
         "LoaderController: no balls material manager in the loader scene; ball styles are not registered");
-  // The purchases controller is set up here too once purchases exist. The game progress needs the
-  // kit's remote settings and the ball styles, so it is created only now.
+  // The store answers later; a grant that comes before the progress exists is stored under the
+  // progress's own key. The game progress needs the kit's remote settings and the ball styles, so
+  // it is created only now.
+  PurchasesController::Init();
   GameData::ForceCreateInstance();
   Log::Info("PublisherKit initialized");
   AnalyticsService::Initialize();

@@ -18,6 +18,7 @@
 #include "game/meta/GameUtils.h"
 #include "game/meta/GameVisualData.h"
 #include "game/meta/StarManager.h"
+#include "game/services/PluvioPromoWrapper.h"
 #include "game/ui/HudButtons.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/SettingsPanel.h"
@@ -79,8 +80,9 @@ void WinPanel::Init(ShopScreen* shopScreen, StarCounter* counter) {
         [self] { return !self || self->rewardGiven; });
   // Everything below the stars waits for its moment.
   for (SceneObject* o : {Obj(btnNext), Obj(btnGetCup), Obj(btnLoseCup), Obj(shopButton), Obj(noAdsButton),
-                         optionalButtons.Get(), cupMetaUIPanel.Get(), pluvioPromoWrapper.Get()})
+                         optionalButtons.Get(), cupMetaUIPanel.Get()})
     if (o) o->SetActive(false);
+  if (PluvioPromoWrapper* promo = pluvioPromoWrapper.Get()) promo->HidePluvioPromo();
 }
 
 void WinPanel::Show(int deltaStars, float showDelay) {
@@ -113,7 +115,7 @@ Routine WinPanel::Appear(float delay) {
   if (StarCounter* counter = _starCounter.Get()) counter->ShowOnAnotherScreen(*GetObject());
   if (stars) stars->SetActiveStars(_starManager ? _starManager->CurrentLevelStarCount() : 0);
   co_await WaitSeconds(PromoDelay);
-  // The cross-promotion box comes with the ads feature (shown here, hidden when the player goes on).
+  if (PluvioPromoWrapper* promo = pluvioPromoWrapper.Get(); promo && !_leaving) promo->ShowPluvioPromo();
 }
 
 void WinPanel::ShowNextButton(bool tryToShowOptionalButtons) {
@@ -187,7 +189,7 @@ void WinPanel::OnShopHidden() {
   if (!_shown) return;
   if (SceneObject* gauge = cupMetaUIPanel.Get(); gauge && _gaugeShown) gauge->SetActive(true);
   if (StarPanel* stars = starPanel.Get()) stars->GetObject()->SetActive(true);
-  if (SceneObject* promo = pluvioPromoWrapper.Get()) promo->SetActive(false);
+  if (PluvioPromoWrapper* promo = pluvioPromoWrapper.Get()) promo->HidePluvioPromo();
 }
 
 void WinPanel::OnCupFullFillCompleted() {
@@ -237,7 +239,7 @@ void WinPanel::StartLeaving() {
 }
 
 Routine WinPanel::Leave() {
-  if (SceneObject* promo = pluvioPromoWrapper.Get()) promo->SetActive(false);
+  if (PluvioPromoWrapper* promo = pluvioPromoWrapper.Get()) promo->HidePluvioPromo();
   SetPulse(btnNext.Get(), false);
   for (Button* b : {btnNext.Get(), btnLoseCup.Get()})
     if (b && b->GetObject()->ActiveSelf()) Tweens::Scale(b->GetTransform(), 0.0f, LeaveButtonsSeconds);

@@ -27,6 +27,7 @@ class Animator;
 class Button;
 class CurrencyVisualData;
 class LocalizedText;
+class PluvioPromoWrapper;
 class RewardedButtonHandler;
 class SceneObject;
 class SessionData;
@@ -55,8 +56,8 @@ class WinPanel : public UIScreen {
   Ref<SceneObject> cupMetaUIPanel;  // the cup gauge (comes with the cups collection)
   Ref<StarPanel> starPanel;
   Ref<Button> shopButton, noAdsButton;
-  Ref<SceneObject> optionalButtons;     // the row of the shop and no-ads offers
-  Ref<SceneObject> pluvioPromoWrapper;  // the cross-promotion box (comes with the ads feature)
+  Ref<SceneObject> optionalButtons;            // the row of the shop and no-ads offers
+  Ref<PluvioPromoWrapper> pluvioPromoWrapper;  // the cross-promotion box and its idle wait
   bool rewardGiven = false;
 
   static void Describe(Fields<WinPanel>& f);

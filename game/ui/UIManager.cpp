@@ -21,6 +21,7 @@
 #include "game/ui/LevelEnd.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/Panels.h"
+#include "game/ui/PurchaseViews.h"
 #include "game/ui/RateUsPanel.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/StarWidgets.h"
@@ -78,6 +79,7 @@ void UIManager::Init(SessionData& session) {
   if (DebugUI* d = debugUI.Get()) d->Init(session);
   if (SettingsPanel* s = settingsPanel.Get()) s->Init();
   if (SettingsButton* s = settingsButton.Get()) s->Init(settingsPanel.Get(), session);
+  ConnectPurchaseViews(interactionBlockerPopup.Get());
   // (The skins shop, the in-level shop, the chest room and the key counter need no set-up yet.)
   // The level plate, with the star row that follows the rating.
   if (LevelNumAndStartHolder* plate = labelLevelAndStarPanel.Get())

@@ -52,13 +52,15 @@ TEST_F(ProgressTest, LevelIndexNeverGoesBelowZeroAndEveryChangeResetsTheCheckpoi
   data.IncCurrentLevelIndex();
   data.IncCurrentLevelIndex();
   EXPECT_EQ(SettingsStore::Instance().GetInt("LevelIndex", -1), 2);
-  // The checkpoint and the application-loaded flag live as long as the process, not the save.
+  // The checkpoint lives as long as the process; the application-loaded flag is stored, so the
+  // event goes out once per installation.
   data.SetStageIndexToStartLevel(1);
   data.SetAppLoadedEventSent();
   GameData& again = GameData::ForceCreateInstance(Text(std::nullopt));
   EXPECT_EQ(again.GetCurrentLevelIndex(), 2);
   EXPECT_EQ(again.GetStageIndexToStartLevel(), 0);
-  EXPECT_FALSE(again.IsAppLoadedEventSent());
+  EXPECT_TRUE(again.IsAppLoadedEventSent());
+  EXPECT_EQ(SettingsStore::Instance().GetInt("AppLoadedEventSent", 0), 1);
 }
 
 // A stored level index no play could have written is corrected once at start, stored corrected

@@ -97,18 +97,33 @@ TEST(KitConfig, WrongTypesAreNamedAndKeepTheirDefaults) {
     "appKey": 5,
     "initialization": {"seconds": -1},
     "ads": {"placeholderSeconds": "long", "banner": 1, "rewardedResult": "maybe",
-            "placements": {"p": {"available": "yes"}, "q": 3}},
-    "store": {"purchaseResult": "refunded", "confirmResult": "cancelled", "owned": [1]},
+            "placements": {"p": {"available": "yes"}, "q": 3}, "interstitialCooldownSeconds": -5,
+            "interstitialFromLevel": "2"},
+    "store": {"purchaseResult": "refunded", "confirmResult": "cancelled", "restoreResult": "unconfirmed",
+              "sheetSeconds": null, "owned": [1]},
     "products": [{"id": "a", "type": "Gift", "price": "$1"}, {"price": "$2"}, 7],
     "game_settings": []
   })");
   kit::KitConfig config;
   const auto problems = kit::ReadKitConfig(root, config);
-  const char* named[] = {"appKey:",           "initialization.seconds:", "ads.placeholderSeconds:",
-                         "ads.banner:",       "ads.rewardedResult:",     "ads.placements.p.available:",
-                         "ads.placements.q:", "store.purchaseResult:",   "store.confirmResult:",
-                         "store.owned:",      "products[0].type:",       "products[1].id:",
-                         "products[2]:",      "game_settings:"};
+  const char* named[] = {"appKey:",
+                         "initialization.seconds:",
+                         "ads.placeholderSeconds:",
+                         "ads.banner:",
+                         "ads.rewardedResult:",
+                         "ads.placements.p.available:",
+                         "ads.placements.q:",
+                         "store.purchaseResult:",
+                         "store.confirmResult:",
+                         "store.owned:",
+                         "products[0].type:",
+                         "products[1].id:",
+                         "products[2]:",
+                         "game_settings:",
+                         "ads.interstitialCooldownSeconds:",
+                         "ads.interstitialFromLevel:",
+                         "store.restoreResult:",
+                         "store.sheetSeconds:"};
   for (const char* n : named) {
     bool found = false;
     for (const auto& p : problems) found |= p.rfind(n, 0) == 0;
@@ -121,6 +136,14 @@ TEST(KitConfig, WrongTypesAreNamedAndKeepTheirDefaults) {
   EXPECT_EQ(config.adSeconds, defaults.adSeconds);
   EXPECT_EQ(config.bannerAvailable, defaults.bannerAvailable);
   EXPECT_EQ(config.purchaseResult, defaults.purchaseResult);
+  EXPECT_EQ(config.interstitialCooldownSeconds, defaults.interstitialCooldownSeconds);
+
+  // Only a purchase can be left unconfirmed.
+  kit::KitConfig pending;
+  EXPECT_TRUE(
+      kit::ReadKitConfig(nlohmann::json::parse(R"({"store": {"purchaseResult": "unconfirmed"}})"), pending)
+          .empty());
+  EXPECT_EQ(pending.purchaseResult, kit::Outcome::Unconfirmed);
   EXPECT_TRUE(config.gameSettings.is_object());
   ASSERT_EQ(config.products.size(), 1u);
   EXPECT_EQ(config.products[0].Type, PVProductType::NonConsumable);

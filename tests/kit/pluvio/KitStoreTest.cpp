@@ -256,3 +256,46 @@ TEST_F(KitTest, StoreBeforeInitializationIsUnavailable) {
 
 }  // namespace
 }  // namespace cf
+
+namespace cf {
+namespace {
+
+// In the window the store's own sheet is up first; the answer comes when it goes, as the settings
+// or the test say (here a payment left waiting for confirmation).
+TEST_F(KitTest, InTheWindowAPurchaseShowsTheStoreSheetThenAnswers) {
+  auto config = test::BaseKitConfig();
+  config["store"]["sheetSeconds"] = 0.5;
+  config["products"][0]["title"] = "Remove ads";
+  Start(config);
+  Pluvio::SetPresentation(PVPresentation::Window);
+  Pluvio::SetPurchaseResult(PVStoreResult::Unconfirmed);
+  int answers = 0;
+  bool success = true;
+  Pluvio::PurchaseProduct(kNoAds,
+                          [&](bool ok, const PVPurchasedProduct*, const PVBillingError* e) {
+                            ++answers;
+                            success = ok;
+                            EXPECT_NE(e, nullptr);
+                          },
+                          {});
+  const PVAdPlaceholder* sheet = Pluvio::CurrentAd();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->kind, PVAdKind::StoreSheet);
+  EXPECT_EQ(sheet->title, "Remove ads");
+  EXPECT_EQ(sheet->detail, "$2.99");
+  Frames(20);
+  EXPECT_EQ(answers, 0);
+  Frames(15);
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(Pluvio::CurrentAd(), nullptr);
+  std::vector<PVPurchasedProduct> pending;
+  Pluvio::GetNonConfirmedProducts([&](const auto& p, const PVBillingError*) { pending = p; });
+  Frames(1);
+  ASSERT_EQ(pending.size(), 1u);
+  // The store sheet is no ad: an interstitial right after it is not held back by a cooldown.
+  EXPECT_TRUE(Pluvio::showInterstitial("ad_interstitial_restart"));
+}
+
+}  // namespace
+}  // namespace cf
