@@ -119,7 +119,7 @@ TEST_F(CountdownTest, ZeroTakesTheRemoteDelayThenTheInterstitialClosesOnce) {
   EXPECT_EQ(show["name"], "pv_interstitial_popup_show");
   EXPECT_EQ(show["param2"], 0);
   EXPECT_EQ(Events(), (std::vector<std::string>{
-                          "trackLevelStarted", "pv_interstitial_popup_show ad_interstitial_win_next",
+                          "trackLevelStarted 5", "pv_interstitial_popup_show ad_interstitial_win_next",
                           "pv_interstitial_popup_hide ad_interstitial_win_next rewarded_placement: ",
                           "showInterstitial ad_interstitial_win_next shown"}));
 }

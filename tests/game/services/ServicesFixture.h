@@ -55,20 +55,26 @@ class ServicesTest : public ::testing::Test {
   static void KitFrames(int n) {
     for (int i = 0; i < n; ++i) Pluvio::Update(1.0 / 60.0);
   }
-  // Named events ("trackEvent") as "name extra1 extra2", and other calls by their call name with
-  // the place and result where they have them.
+  // One tracked call as text: a named event ("trackEvent") as "name extra1 extra2", any other call
+  // by its call name with the place, the result and the level where it has them.
+  static std::string EventLine(const nlohmann::json& e) {
+    std::string s = e.value("call", "");
+    if (s == "trackEvent") {
+      s = e.value("name", "");
+      for (const char* k : {"extra1", "extra2"})
+        if (!e.value(k, "").empty()) s += " " + e.value(k, "");
+      return s;
+    }
+    for (const char* k : {"place", "result"})
+      if (e.contains(k)) s += " " + e.value(k, "");
+    if (e.contains("level")) s += " " + e["level"].dump();
+    return s;
+  }
+  // The calls since the kit started whose text begins with `only`.
   static std::vector<std::string> Events(const std::string& only = "") {
     std::vector<std::string> out;
     for (const nlohmann::json& e : Pluvio::TrackedEvents()) {
-      std::string s = e.value("call", "");
-      if (s == "trackEvent") {
-        s = e.value("name", "");
-        for (const char* k : {"extra1", "extra2"})
-          if (!e.value(k, "").empty()) s += " " + e.value(k, "");
-      } else {
-        for (const char* k : {"place", "result"})
-          if (e.contains(k)) s += " " + e.value(k, "");
-      }
+      std::string s = EventLine(e);
       if (only.empty() || s.rfind(only, 0) == 0) out.push_back(s);
     }
     return out;

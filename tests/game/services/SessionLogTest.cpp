@@ -36,25 +36,12 @@ class SessionLogTest : public test::ServicesTest {
     PersistentData::SetPath(_oldPath);
     fs::remove_all(_dir);
   }
-  // Every line of the log, as "call place result" or, for named events, "name extra1 extra2".
+  // Every line of the log file, as EventLine writes it.
   std::vector<std::string> LogLines() const {
     std::vector<std::string> out;
     std::ifstream in(Pluvio::EventsLogPath());
     std::string line;
-    while (std::getline(in, line)) {
-      const nlohmann::json e = nlohmann::json::parse(line);
-      std::string s = e.value("call", "");
-      if (s == "trackEvent") {
-        s = e.value("name", "");
-        for (const char* k : {"extra1", "extra2"})
-          if (!e.value(k, "").empty()) s += " " + e.value(k, "");
-      } else {
-        for (const char* k : {"place", "result"})
-          if (e.contains(k)) s += " " + e.value(k, "");
-        if (e.contains("level")) s += " " + e["level"].dump();
-      }
-      out.push_back(s);
-    }
+    while (std::getline(in, line)) out.push_back(EventLine(nlohmann::json::parse(line)));
     return out;
   }
 
