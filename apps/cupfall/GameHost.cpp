@@ -23,8 +23,8 @@
 #include "game/core/GameData.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/CrossPromoService.h"
-#include "game/services/PluvioAuth.h"
 #include "game/services/PluvioApp.h"
+#include "game/services/PluvioAuth.h"
 #include "game/ui/RateUsPanel.h"
 #include "kit/Pluvio.h"
 

@@ -10,6 +10,7 @@
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/StarWidgets.h"
+#include "game/ui/SupportButton.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/Widgets.h"
 
@@ -31,6 +32,7 @@ void RegisterGameUiTypes() {
   RegisterComponent<SettingsButton>("SettingsButton");
   RegisterComponent<RewardedButtonHandler>("RewardedButtonHandler");
   RegisterComponent<GdprButton>("GdprButton");
+  RegisterComponent<SupportButton>("SupportButton");
   RegisterComponent<SettingsPanel>("SettingsPanel");
   RegisterComponent<InteractionBlockerPopup>("InteractionBlockerPopup");
   RegisterComponent<UiBurst>("UiBurst");
