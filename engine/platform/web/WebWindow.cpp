@@ -152,6 +152,8 @@ struct WebWindowEvents {
     g_window->_hidden = e->hidden != 0;
     if (g_window->_hidden) CutGesture(*g_window);
     WebPlatform::SetAudioSuspended(g_window->_hidden);
+    // A hidden tab is the browser's background: the game's services hold and resume as on a phone.
+    Screen::SetApplicationPaused(g_window->_hidden);
     return EM_FALSE;
   }
 
