@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
+#include "game/services/CrossPromoService.h"
+#include "game/services/CrossPromoView.h"
 #include "game/services/PluvioApp.h"
 #include "game/services/PluvioInterstitialCirclePopup.h"
 #include "game/services/Purchases.h"
@@ -296,7 +299,24 @@ int RunHeadless(const RunOptions& o) {
   return allWon ? 0 : 1;
 }
 
+// For a picture of the win panel's promotion box: with CUPFALL_PROMO_URL set (a promotion server
+// such as tools/promo_server), the cross-promotion service fetches its list and creatives now, on
+// real time (bounded to 10 s), as the windowed game does at start-up.
+static void FetchCrossPromo() {
+  CrossPromoSource::Install();
+  Pluvio::showCustomRateAppPopup(0);  // the box waits until the rate-app popup had its turn
+  CrossPromoService& service = CrossPromoService::Instance();
+  service.Init();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (service.IsBusy() && std::chrono::steady_clock::now() < end) {
+    service.Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!service.IsAvailable()) std::fprintf(stderr, "render: the promotion server gave no creative to show\n");
+}
+
 int RenderFrame(const RenderOptions& o) {
+  const bool promo = o.panel == "win" && std::getenv("CUPFALL_PROMO_URL");
   std::string error;
   HostOptions h = o.run.host;
   if (!ParseSize(o.size, h.width, h.height)) {
@@ -337,6 +357,7 @@ int RenderFrame(const RenderOptions& o) {
     } else if (o.panel == "fail") {
       ui->ShowFailPanel();
     } else if (o.panel == "win") {
+      if (promo) FetchCrossPromo();
       ui->ShowWinPanel(0);
     } else if (o.panel == "rateus" && ui->GetRateUsPanel()) {
       ui->GetRateUsPanel()->Show();
@@ -361,7 +382,8 @@ int RenderFrame(const RenderOptions& o) {
       return 2;
     }
     // Its opening animation (the fail panel waits a second first).
-    const double until = rt.GetClock().time + (o.panel == "fail" ? 1.4 : 0.4);
+    // With the promotion server, also the box's delay, its idle wait and a second of the clip.
+    const double until = rt.GetClock().time + (o.panel == "fail" ? 1.4 : promo ? 4.0 : 0.4);
     while (rt.GetClock().time < until) rt.Tick();
   }
   RenderPipeline* pipeline = host.GetWindow() ? host.GetWindow()->Pipeline() : nullptr;

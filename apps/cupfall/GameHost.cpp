@@ -23,6 +23,7 @@
 #include "game/core/GameData.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/CrossPromoService.h"
+#include "game/services/CrossPromoView.h"
 #include "game/services/PluvioApp.h"
 #include "game/services/PluvioAuth.h"
 #include "game/ui/RateUsPanel.h"
@@ -208,6 +209,7 @@ bool GameHost::Boot(const HostOptions& o, std::string& error) {
     _dispatcherDrain = MainThreadDispatcher::Create().AttachToRuntime(*_runtime);
     _promoUpdates = CrossPromoService::AttachToRuntime(*_runtime);
     CrossPromoService::Instance().InitWhenKitReady();
+    CrossPromoSource::Install();
     _firstScene = _runtime->SceneLoaded.Subscribe([this](Scene&) {
       PluvioAuthAutoInit::OnFirstSceneLoaded(*_runtime);
       _firstScene.Reset();

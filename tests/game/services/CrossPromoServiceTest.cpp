@@ -14,6 +14,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/services/CrossPromoService.h"
+#include "game/services/CrossPromoView.h"
+#include "game/services/PromoBox.h"
 #include "kit/Pluvio.h"
 #include "kit/PluvioDevice.h"
 #include "support/TestRuntime.h"
@@ -467,6 +469,49 @@ TEST_F(CrossPromoTest, ShowExplainsWhyItCannotPlayAndPlayerErrorsHideTheBox) {
   Service().OnVideoPlayerError(*b.player, "decoder gave up");
   EXPECT_FALSE(b.box->ActiveSelf());
   EXPECT_EQ(Events("cross_error").back()["extra1"], "decoder gave up");
+}
+
+// The win screen's box as the ads feature builds it (PromoBox), with our view and player on it.
+TEST_F(CrossPromoTest, ThePromotionBoxPlaysTheServicesNextCreative) {
+  test::TestRuntime rt;
+  SceneObject* boxObject = rt.scene().CreateObject("PromoBox");
+  boxObject->AddComponent<RectTransform>();
+  boxObject->AddComponent<Image>();
+  Button* button = boxObject->AddComponent<Button>();
+  PromoBox* box = boxObject->AddComponent<PromoBox>();
+  SceneObject* video = rt.scene().CreateObject("Video", &boxObject->GetTransform());
+  video->AddComponent<RectTransform>();
+  Image* picture = video->AddComponent<Image>();
+  VideoPlayer* player = video->AddComponent<VideoPlayer>();
+  CrossPromo* view = boxObject->AddComponent<CrossPromo>();
+  view->videoPlayer = player;
+  view->button = button;
+  view->OnLoaded();
+  boxObject->SetActive(false);
+  CrossPromoSource::Install();
+
+  EXPECT_FALSE(box->Show());  // nothing fetched yet: the box stays hidden
+  EXPECT_FALSE(boxObject->ActiveSelf());
+
+  Serve({Line("a", "Alpha"), Line("b", "Beta")});
+  Start();
+  ASSERT_TRUE(box->Show());
+  EXPECT_EQ(box->Showing()->id, "a");
+  EXPECT_EQ(box->Showing()->videoPath, CacheFile("a"));
+  EXPECT_TRUE(player->IsPlaying());
+  ASSERT_TRUE(picture->sprite);
+  EXPECT_EQ(picture->sprite->texture->Width(), 64);
+  EXPECT_EQ(Events("cross_show").back()["extra2"], "a");
+
+  box->Hide();
+  EXPECT_FALSE(player->IsPlaying());
+  ASSERT_TRUE(box->Show());
+  EXPECT_EQ(box->Showing()->id, "b");
+  EXPECT_EQ(Events("cross_show").back()["extra2"], "b");
+  box->Click();
+  RunUntilIdle();
+  EXPECT_EQ(Events("cross_click").size(), 1u);
+  PromoBox::SetSource(nullptr);
 }
 
 TEST(CrossPromoIdsTest, ClickIdsAreTenCharactersOfTheAlphabet) {
