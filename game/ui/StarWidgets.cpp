@@ -223,6 +223,10 @@ void StarPanel::MoveStars(RectTransform& parent, Vec2 deltaSize, int deltaStars)
 
 // ---- StarCounter ----
 
+namespace {
+constexpr float kLentMargin = 24.0f;  // canvas units from the corner of the screen it is lent to
+}  // namespace
+
 void StarCounter::Describe(Fields<StarCounter>& f) {
   f.Field("starCountText", &StarCounter::starCountText)
       .Field("starIconRect", &StarCounter::starIconRect)
@@ -250,11 +254,24 @@ void StarCounter::SetStar(int starCount) {
 }
 
 void StarCounter::ShowOnAnotherScreen(SceneObject& newScreen) {
-  if (RectTransform* r = GetComponent<RectTransform>())
-    ReparentKeepingPlace(*r, newScreen.GetTransform(), false);
-  GetTransform().SetAsLastSibling();
+  RectTransform* r = GetComponent<RectTransform>();
   // Lent twice (a shop opened from a screen that has it), it still goes home as it was before the
   // first loan.
+  if (!_lent && r) {
+    _homeAnchorMin = r->anchorMin;
+    _homeAnchorMax = r->anchorMax;
+    _homePivot = r->pivot;
+    _homePosition = r->anchoredPosition;
+    _homeSize = r->sizeDelta;
+  }
+  if (r) {
+    const Vec2 size = r->Size();
+    r->GetTransform().SetParent(&newScreen.GetTransform(), false);
+    r->anchorMin = r->anchorMax = r->pivot = Vec2(1.0f);
+    r->anchoredPosition = Vec2(-kLentMargin, -kLentMargin);
+    r->sizeDelta = size;
+  }
+  GetTransform().SetAsLastSibling();
   if (!_lent) _beforeState = GetObject()->ActiveSelf();
   _lent = true;
   GetObject()->SetActive(true);
@@ -266,7 +283,14 @@ void StarCounter::ReturnOnBeforeScreen() {
     Log::Error("StarCounter: the screen it came from is gone; it stays where it is");
     return;
   }
-  if (RectTransform* r = GetComponent<RectTransform>()) ReparentKeepingPlace(*r, home->GetTransform(), false);
+  if (RectTransform* r = GetComponent<RectTransform>()) {
+    r->GetTransform().SetParent(&home->GetTransform(), false);
+    r->anchorMin = _homeAnchorMin;
+    r->anchorMax = _homeAnchorMax;
+    r->pivot = _homePivot;
+    r->anchoredPosition = _homePosition;
+    r->sizeDelta = _homeSize;
+  }
   GetTransform().SetSiblingIndex(_starSiblingIndex);
   GetObject()->SetActive(_beforeState);
   _lent = false;

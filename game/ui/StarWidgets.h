@@ -111,9 +111,10 @@ class StarCounter : public Component {
   void Init(GameVisualData& visual);
   void SetStar(int starCount);
   RectTransform* StarIconRect() const { return starIconRect.Get(); }
-  // Moves the counter on top of `newScreen`, where it looks the same, and shows it.
+  // Moves the counter on top of `newScreen`, in its top right corner (where the heads-up layout put
+  // it may be under the screen's card), and shows it.
   void ShowOnAnotherScreen(SceneObject& newScreen);
-  // Puts it back where Init found it, as active as it was before it was lent.
+  // Puts it back where and as Init found it, as active as it was before it was lent.
   void ReturnOnBeforeScreen();
   bool IsLent() const { return _lent; }
   // Flies `amount` coin icons from `sourceTransform` into the counter; each adds one to the
@@ -125,6 +126,7 @@ class StarCounter : public Component {
   int _starSiblingIndex = 0;
   bool _beforeState = true;
   bool _lent = false;
+  Vec2 _homeAnchorMin{0.5f}, _homeAnchorMax{0.5f}, _homePivot{0.5f}, _homePosition{0.0f}, _homeSize{0.0f};
   Subscription _changed;
 };
 

@@ -125,6 +125,16 @@ TEST_F(WinFailFlowTest, AWinPaysTheNewStarsShowsThemAndNextLeadsOnceToTheNextLev
   EXPECT_FALSE(Active(win->shopButton)) << "the shop offer starts at a later level";
   EXPECT_FALSE(Active(win->noAdsButton));
   EXPECT_TRUE(Ui().GetStarCounter()->IsLent());
+  {
+    // Lent, the counter stands in the panel's corner, clear of the card (where the heads-up
+    // layout had put it, it covered the card's third star on some levels).
+    const SceneObject* card = win->GetObject()->GetTransform().Find("Card")->GetObject();
+    const UiRect counter = Ui().GetStarCounter()->GetComponent<RectTransform>()->ScreenBounds();
+    const UiRect cardRect = card->GetComponent<RectTransform>()->ScreenBounds();
+    const UiRect both = counter.Intersect(cardRect);
+    EXPECT_FALSE(both.width > 0.0f && both.height > 0.0f)
+        << "counter " << counter.x << "," << counter.y << " " << counter.width << "x" << counter.height;
+  }
   EXPECT_EQ(Gm().GetGameVisualData()->GetStarCoins(), coinsShown) << "coins show as the stars land";
 
   // Next, tapped twice: one leave, one interstitial, one reload, the new stars counted once each.
