@@ -39,6 +39,10 @@ SHOTS = [
     ("level21_floor_button.png", 20, 0, 2.0),
     ("level28_tube.png", 27, 0, 2.0),
     ("level32_tap_beam.png", 31, 0, 1.6),
+    ("level43_laser.png", 42, 0, 2.0),
+    ("level45_saw.png", 44, 0, 2.0),
+    ("level47_bomb.png", 46, 0, 2.0),
+    ("level48_rocket_gun.png", 47, 0, 2.0),
 ]
 
 
