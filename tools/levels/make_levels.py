@@ -293,6 +293,7 @@ def write_all(solo=False):
     import mechanics_levels  # noqa: F401  (the levels of the mechanics, after those)
     import fields_levels  # noqa: F401  (tubes, teleports and force fields, after those)
     import hazard_levels  # noqa: F401  (the levels of the hazards, after those)
+    import tube_levels  # noqa: F401  (splitting tubes and tubes a rotator turns, after those)
     import tutorial_levels  # the hints of the chunks that teach, once every chunk is there
 
     tutorial_levels.place(CHUNKS)
