@@ -28,12 +28,16 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
+#include "game/meta/ChestRoom.h"
+#include "game/meta/GameUtils.h"
+#include "game/meta/InLevelShop.h"
 #include "game/services/CrossPromoService.h"
 #include "game/services/CrossPromoView.h"
 #include "game/services/PluvioApp.h"
 #include "game/services/PluvioInterstitialCirclePopup.h"
 #include "game/services/Purchases.h"
 #include "game/services/PurchasesController.h"
+#include "game/ui/ChestRoomScreens.h"
 #include "game/ui/LevelEnd.h"
 #include "game/ui/RateUsPanel.h"
 #include "game/ui/SettingsPanel.h"
@@ -258,6 +262,24 @@ bool RunAllSideBySide(const RunOptions& o, int count, int jobs, int& exitCode) {
   return true;
 }
 
+// A visit of the chest room as a player sees it after the first round: three chests opened (their
+// coins flown into the counter) and the refill offered. The profile is a throwaway one.
+void RenderChestRoomVisit(Runtime& rt, ChestRoomPanel& room) {
+  GameUtils::SetChestKeys(ChestRoomUtil::MaxKeys);
+  room.Show(nullptr);
+  auto wait = [&rt](double s) {
+    const double until = rt.GetClock().time + s;
+    while (rt.GetClock().time < until) rt.Tick();
+  };
+  wait(2.0);
+  for (int i : {0, 4, 8}) {
+    if (i < static_cast<int>(room.chests.size()))
+      if (Chest* chest = room.chests[static_cast<std::size_t>(i)].Get()) chest->OpenClick();
+    wait(0.4);
+  }
+  wait(2.5);
+}
+
 }  // namespace
 
 int RunHeadless(const RunOptions& o) {
@@ -374,10 +396,16 @@ int RenderFrame(const RenderOptions& o) {
         purchases->PurchaseNoAds(Purchases::CONTEXT_SETTINGS_PANEL, nullptr);
     } else if (o.panel == "countdown") {
       PluvioInterstitialCirclePopup::GetInstance().ShowPopup(PluvioApp::InterstitialPlacement, nullptr, 0);
+    } else if (o.panel == "chest" && ui->GetChestRoomPanel()) {
+      RenderChestRoomVisit(rt, *ui->GetChestRoomPanel());
+    } else if (o.panel == "shop") {
+      InLevelShopPanelData offer;
+      GameUtils::TryConstructInLevelShopData(offer);
+      ui->ShowInLevelShop(offer, nullptr);
     } else {
       std::fprintf(stderr,
-                   "render: --panel: expected settings, win, fail, rateus, popup, ad, rewarded, store or "
-                   "countdown, not \"%s\"\n",
+                   "render: --panel: expected settings, win, fail, rateus, popup, ad, rewarded, store, "
+                   "countdown, chest or shop, not \"%s\"\n",
                    o.panel.c_str());
       return 2;
     }

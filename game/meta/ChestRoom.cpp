@@ -83,6 +83,10 @@ std::vector<int> IntList(const std::string& text, const char* name) {
 
 }  // namespace
 
+int ChestRoomUtil::GetKeysHeld() {
+  return Room().GetKeysAmount();
+}
+
 int ChestRoomUtil::GetBestPrizeIndex() {
   return Room().GetBestPrizeIndex();
 }

@@ -69,6 +69,7 @@ class ChestRoomUtil {
   static constexpr std::array<int, 6> FallbackBallOrders{4, 5, 6, 7, 8, 9};
   static constexpr std::array<int, 7> FallbackStarsOrders{3, 4, 4, 5, 5, 6, 7};
 
+  static int GetKeysHeld();
   static int GetBestPrizeIndex();
   static void SetBestPrizeIndex(int index);  // a negative index is stored as 0
   static int GetLastKeyCollectLevelIndex();

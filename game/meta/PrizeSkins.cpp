@@ -9,7 +9,7 @@ class NoSkins final : public IPrizeSkins {
   bool IsOwned(int) const override { return false; }
   std::vector<int> Ids(PrizeSkinTier) const override { return {}; }
   bool Grant(int) override { return false; }
-  std::string SpritePath(int) const override { return {}; }
+  PrizeSkinLook Look(int) const override { return {}; }
 };
 
 std::unique_ptr<IPrizeSkins>& Slot() {

@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Math.h"
+
 namespace cf {
+
+struct Sprite;
+
+// How a skin is shown on a tile or in a cup: its image, or (without one) a plain ball in `color`.
+struct PrizeSkinLook {
+  std::shared_ptr<Sprite> sprite;
+  Color color = Color::White();
+};
 
 enum class PrizeSkinTier { Common = 0, Rare = 1 };
 
@@ -21,8 +31,7 @@ class IPrizeSkins {
   // Makes the skin owned and selected (false for an unknown id). Its records are written through
   // the settings wrappers, so a PrefsBatch around the call commits them with the rest.
   virtual bool Grant(int id) = 0;
-  // The skin's image resource for a tile or a cup view; empty when it has none.
-  virtual std::string SpritePath(int id) const = 0;
+  virtual PrizeSkinLook Look(int id) const = 0;
 };
 
 // The process's skins; never null.

@@ -1,9 +1,12 @@
 #include "engine/animation/AnimationBindings.h"
 #include "engine/templates/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/ui/ChestRoomScreens.h"
 #include "game/ui/DebugUI.h"
 #include "game/ui/HudButtons.h"
 #include "game/ui/HudLayout.h"
+#include "game/ui/InLevelShopPanel.h"
+#include "game/ui/KeysLayout.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/Panels.h"
 #include "game/ui/RateUsPanel.h"
@@ -42,7 +45,18 @@ void RegisterGameUiTypes() {
   RegisterComponent<WinPanel>("WinPanel");
   RegisterComponent<FailPanel>("FailPanel");
   RegisterComponent<ChestRoomPanel>("ChestRoomPanel");
+  RegisterComponent<Chest>("Chest");
+  RegisterComponent<ChestRoomBestRewardTile>("ChestRoomBestRewardTile");
+  RegisterComponent<ChestRoomReward>("ChestRoomReward");
+  RegisterComponent<CommonAnimationEventsHolder>("CommonAnimationEventsHolder");
+  RegisterComponent<KeyController>("KeyController");
+  RegisterComponent<KeysLayoutController>("KeysLayoutController");
   RegisterComponent<InLevelShopPanel>("InLevelShopPanel");
+  RegisterComponent<BuyArea>("BuyArea");
+  RegisterComponent<RewardedBuyShopButton>("RewardedBuyShopButton");
+  RegisterComponent<PurchasingObjectView>("PurchasingObjectView");
+  RegisterComponent<BackBuyArea>("BackBuyArea");
+  RegisterComponent<CupBallsView>("CupBallsView");
   RegisterComponent<ShopScreen>("ShopScreen");
   RegisterComponent<DebugUI>("DebugUI");
   RegisterComponent<DebugPanel>("DebugPanel");
@@ -59,5 +73,6 @@ void RegisterGameUiTypes() {
   RegisterAnimationOperation("HideCompleted", &UIScreen::HideCompleted);
   RegisterAnimationOperation("HideCompleted", &InteractionBlockerPopup::HideCompleted);
   RegisterAnimationOperation("TriggerAnimationEvent", &AnimationEventReceiver::TriggerAnimationEvent);
+  RegisterAnimationOperation("OnEvent0", &CommonAnimationEventsHolder::OnEvent0);
 }
 }  // namespace cf

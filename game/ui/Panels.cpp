@@ -335,12 +335,6 @@ void FailPanel::SkipLevel(bool success) {
 void SimpleScreen::Describe(Fields<SimpleScreen>& f) {
   f.Field("closeButton", &SimpleScreen::closeButton);
 }
-void ChestRoomPanel::Describe(Fields<ChestRoomPanel>& f) {
-  f.Inherit<SimpleScreen>();
-}
-void InLevelShopPanel::Describe(Fields<InLevelShopPanel>& f) {
-  f.Inherit<SimpleScreen>();
-}
 void ShopScreen::Describe(Fields<ShopScreen>& f) {
   f.Inherit<SimpleScreen>();
 }

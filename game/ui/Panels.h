@@ -9,8 +9,7 @@
 //   and, from the second fail on the same level, Skip for a rewarded ad. It appears a second after
 //   the failure, once the level's red failure flashes are over, so the field shows what went wrong
 //   first.
-// - ChestRoomPanel, InLevelShopPanel, ShopScreen: a titled screen with a close button; closing
-//   calls the listener given to Show.
+// - ShopScreen: a titled screen with a close button; closing calls the listener given to Show.
 #include <functional>
 #include <string>
 
@@ -147,14 +146,6 @@ class SimpleScreen : public UIScreen {
   Subscription _close;
 };
 
-class ChestRoomPanel : public SimpleScreen {
- public:
-  static void Describe(Fields<ChestRoomPanel>& f);
-};
-class InLevelShopPanel : public SimpleScreen {
- public:
-  static void Describe(Fields<InLevelShopPanel>& f);
-};
 class ShopScreen : public SimpleScreen {
  public:
   static void Describe(Fields<ShopScreen>& f);

@@ -15,9 +15,12 @@
 #include "game/meta/GameVisualData.h"
 #include "game/meta/StarManager.h"
 #include "game/meta/WinNavigationController.h"
+#include "game/ui/ChestRoomScreens.h"
 #include "game/ui/DebugUI.h"
 #include "game/ui/HudButtons.h"
 #include "game/ui/HudLayout.h"
+#include "game/ui/InLevelShopPanel.h"
+#include "game/ui/KeysLayout.h"
 #include "game/ui/LevelEnd.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/Panels.h"
@@ -63,6 +66,7 @@ void UIManager::Describe(Fields<UIManager>& f) {
       .Field("shopScreen", &UIManager::shopScreen)
       .Field("inLevelShopPanel", &UIManager::inLevelShopPanel)
       .Field("chestRoomPanel", &UIManager::chestRoomPanel)
+      .Field("keysCounter", &UIManager::keysCounter)
       .Field("interactionBlockerPopup", &UIManager::interactionBlockerPopup)
       .Field("rateUsPanel", &UIManager::rateUsPanel);
 }
@@ -76,6 +80,9 @@ void UIManager::Init(SessionData& session) {
     if (GameVisualData* visual = gm ? gm->GetGameVisualData() : nullptr) c->Init(*visual);
   if (WinPanel* w = winPanel.Get()) w->Init(shopScreen.Get(), starCounter.Get());
   if (FailPanel* f = failPanel.Get()) f->Init();
+  if (ChestRoomPanel* c = chestRoomPanel.Get()) c->Init(starCounter.Get());
+  if (InLevelShopPanel* p = inLevelShopPanel.Get()) p->Init(shopScreen.Get());
+  if (KeysLayoutController* k = keysCounter.Get()) k->Init();
   if (DebugUI* d = debugUI.Get()) d->Init(session);
   if (SettingsPanel* s = settingsPanel.Get()) s->Init();
   if (SettingsButton* s = settingsButton.Get()) s->Init(settingsPanel.Get(), session);
@@ -108,7 +115,7 @@ void UIManager::Init(SessionData& session) {
   _winRoute = routes.ShowWinPanel.Subscribe([this](int deltaStars) { ShowWinPanel(deltaStars); });
   _chestRoomRoute = routes.ShowChestRoom.Subscribe([this](std::function<void()> onClose) {
     if (ChestRoomPanel* p = chestRoomPanel.Get())
-      p->ShowWith(std::move(onClose));
+      p->Show(std::move(onClose));
     else if (onClose)
       onClose();
   });
@@ -189,9 +196,9 @@ void UIManager::ShowFailPanel() {
   if (FailPanel* f = failPanel.Get()) f->Show(*this);
 }
 
-void UIManager::ShowInLevelShop(const InLevelShopPanelData&, std::function<void()> closeListener) {
+void UIManager::ShowInLevelShop(const InLevelShopPanelData& offer, std::function<void()> closeListener) {
   if (InLevelShopPanel* p = inLevelShopPanel.Get())
-    p->ShowWith(std::move(closeListener));
+    p->Show(offer, std::move(closeListener));
   else if (closeListener)
     closeListener();
 }

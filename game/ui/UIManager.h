@@ -28,6 +28,7 @@ class FailPanel;
 class InLevelShopPanel;
 struct InLevelShopPanelData;
 class InteractionBlockerPopup;
+class KeysLayoutController;
 class LevelNumAndStartHolder;
 class RateUsPanel;
 class RewardedButtonHandler;
@@ -81,6 +82,7 @@ class UIManager : public Component {
   Ref<ShopScreen> shopScreen;
   Ref<InLevelShopPanel> inLevelShopPanel;
   Ref<ChestRoomPanel> chestRoomPanel;
+  Ref<KeysLayoutController> keysCounter;  // the heads-up key row (keys fly into it)
   Ref<InteractionBlockerPopup> interactionBlockerPopup;
   Ref<RateUsPanel> rateUsPanel;
 

@@ -535,6 +535,8 @@ def finish_template(name, x, y):
         "components": [{"type": "FinishTrigger", "finishCup": "Cup"}],
         "children": [
             {"template": "Templates/Cups/Cup", "name": "Cup"},
+            # Where the balls drop into the cup: the level's chest key, when it is due one.
+            {"template": "Templates/Meta/ChestKey", "name": "ChestKey", "position": [0, 6.5, 0]},
             {"name": "FinalParticles", "children": [
                 {"name": "StarParticles", "position": [0, 4.6, -4.5],
                  "components": [{"type": "ParticleSystem", "material": "Materials/Cups/StarParticles",
