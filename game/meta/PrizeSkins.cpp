@@ -1,5 +1,10 @@
 #include "game/meta/PrizeSkins.h"
 
+#include <map>
+
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
 namespace cf {
 namespace {
 
@@ -9,7 +14,7 @@ class NoSkins final : public IPrizeSkins {
   bool IsOwned(int) const override { return false; }
   std::vector<int> Ids(PrizeSkinTier) const override { return {}; }
   bool Grant(int) override { return false; }
-  PrizeSkinLook Look(int) const override { return {}; }
+  std::string SpritePath(int) const override { return {}; }
 };
 
 std::unique_ptr<IPrizeSkins>& Slot() {
@@ -18,6 +23,23 @@ std::unique_ptr<IPrizeSkins>& Slot() {
 }
 
 }  // namespace
+
+PrizeSkinLook IPrizeSkins::Look(int id) const {
+  PrizeSkinLook look;
+  const std::string path = SpritePath(id);
+  if (path.empty()) return look;
+  // Textures are cached by the renderer; the sprite around one is kept per path.
+  static std::map<std::string, std::shared_ptr<Sprite>> sprites;
+  std::shared_ptr<Sprite>& sprite = sprites[path];
+  if (!sprite) {
+    TexturePtr texture = TextureLibrary::Load(path);
+    if (!texture) return look;
+    sprite = std::make_shared<Sprite>();
+    sprite->texture = std::move(texture);
+  }
+  look.sprite = sprite;
+  return look;
+}
 
 IPrizeSkins& PrizeSkins() {
   return *Slot();

@@ -31,7 +31,10 @@ class IPrizeSkins {
   // Makes the skin owned and selected (false for an unknown id). Its records are written through
   // the settings wrappers, so a PrefsBatch around the call commits them with the rest.
   virtual bool Grant(int id) = 0;
-  virtual PrizeSkinLook Look(int id) const = 0;
+  // The skin's image resource for a tile or a cup view; empty when it has none.
+  virtual std::string SpritePath(int id) const = 0;
+  // How a tile shows the skin: by default the image at SpritePath (loaded once), or a plain ball.
+  virtual PrizeSkinLook Look(int id) const;
 };
 
 // The process's skins; never null.

@@ -36,7 +36,7 @@ class FakeSkins : public IPrizeSkins {
     if (afterGrant) afterGrant();
     return true;
   }
-  PrizeSkinLook Look(int) const override { return {}; }
+  std::string SpritePath(int) const override { return {}; }
   void Own(int id) { PrefsBoolValue(Key(id), false).SetValue(true); }
 
   static std::string Key(int id) { return "TestSkinOwned" + std::to_string(id); }
