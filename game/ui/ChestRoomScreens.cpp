@@ -42,18 +42,6 @@ SoundsManager* Sounds() {
   return gm ? gm->GetSoundManager() : nullptr;
 }
 
-// A skin's look on an image: its sprite, or the plain ball in its colour.
-void ShowSkin(Image* image, int ballId) {
-  if (!image) return;
-  const PrizeSkinLook look = PrizeSkins().Look(ballId);
-  if (look.sprite) {
-    image->sprite = look.sprite;
-    image->color = Color::White();
-  } else {
-    image->color = look.color;
-  }
-}
-
 // Spins forever about the view axis, once every `seconds`, at a constant speed.
 Tween Spin(RectTransform* rect, float seconds) {
   if (!rect) return Tween();
@@ -63,6 +51,17 @@ Tween Spin(RectTransform* rect, float seconds) {
 }
 
 }  // namespace
+
+void ShowPrizeSkin(Image* image, int ballId) {
+  if (!image || ballId < 0) return;
+  const PrizeSkinLook look = PrizeSkins().Look(ballId);
+  if (look.sprite) {
+    image->sprite = look.sprite;
+    image->color = Color::White();
+  } else {
+    image->color = look.color;
+  }
+}
 
 // ---------------------------------------------------------------- BaseScreen
 
@@ -168,7 +167,7 @@ void Chest::ShowPrizeVisuals() {
   if (!_opened) return;
   if (_chestPrizeData.PrizeType == ChestPrizeType::BallStyle) {
     SetActive(Obj(tileSkinImage.Get()), true);
-    ShowSkin(tileSkinImage.Get(), _chestPrizeData.BallId);
+    ShowPrizeSkin(tileSkinImage.Get(), _chestPrizeData.BallId);
     return;
   }
   const bool best = _chestPrizeData.IsBestPrize;
@@ -268,7 +267,7 @@ void ChestRoomBestRewardTile::Show(const ChestPrizeData& prize) {
   SetActive(tileSkinRoot.Get(), ball);
   SetActive(softCcyRoot.Get(), !ball);
   if (ball)
-    ShowSkin(tileSkinImage.Get(), prize.BallId);
+    ShowPrizeSkin(tileSkinImage.Get(), prize.BallId);
   else if (Text* t = softCcyText.Get())
     t->SetText(std::to_string(prize.StarsAmount));
 }
@@ -290,7 +289,7 @@ void ChestRoomReward::Describe(Fields<ChestRoomReward>& f) {
 void ChestRoomReward::ShowBallStyle(int ballId, std::function<void()> closeCallback) {
   _closeCallback = std::move(closeCallback);
   GetObject()->SetActive(true);
-  ShowSkin(reward.Get(), ballId);
+  ShowPrizeSkin(reward.Get(), ballId);
   SceneObject* claim = Obj(claimButton.Get());
   SetActive(claim, false);
   if (Button* b = claimButton.Get()) _claim = b->onClick.Subscribe([this] { Claim(); });

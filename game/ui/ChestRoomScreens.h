@@ -46,6 +46,10 @@ class StarCounter;
 class Text;
 class Transform;
 
+// Shows a prize skin on an image: its sprite, or the plain ball in its colour. Nothing for a
+// negative id or no image.
+void ShowPrizeSkin(Image* image, int ballId);
+
 class IScreen {
  public:
   virtual ~IScreen() = default;

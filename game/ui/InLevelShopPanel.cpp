@@ -8,25 +8,11 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTweens.h"
 #include "game/meta/PrizeSkins.h"
+#include "game/ui/ChestRoomScreens.h"
 #include "game/ui/HudButtons.h"
 #include "game/ui/Panels.h"
 
 namespace cf {
-
-namespace {
-
-void ShowSkin(Image* image, int ballId) {
-  if (!image || ballId < 0) return;
-  const PrizeSkinLook look = PrizeSkins().Look(ballId);
-  if (look.sprite) {
-    image->sprite = look.sprite;
-    image->color = Color::White();
-  } else {
-    image->color = look.color;
-  }
-}
-
-}  // namespace
 
 void RewardedBuyShopButton::Describe(Fields<RewardedBuyShopButton>& f) {
   f.Field("buttonHandler", &RewardedBuyShopButton::buttonHandler)
@@ -76,7 +62,7 @@ void PurchasingObjectView::Init() {
 
 void PurchasingObjectView::OnShow(const InLevelShopPanelData& data) {
   IdleScaling();
-  ShowSkin(ballImage.Get(), isRewardObject ? data.RewardedBall : data.CoinsBall);
+  ShowPrizeSkin(ballImage.Get(), isRewardObject ? data.RewardedBall : data.CoinsBall);
 }
 
 void PurchasingObjectView::IdleScaling() {
@@ -144,7 +130,7 @@ void CupBallsView::Describe(Fields<CupBallsView>& f) {
 }
 
 void CupBallsView::Show(const InLevelShopPanelData& data) {
-  for (const Ref<Image>& image : rewardedImages) ShowSkin(image.Get(), data.RewardedBall);
+  for (const Ref<Image>& image : rewardedImages) ShowPrizeSkin(image.Get(), data.RewardedBall);
 }
 
 void InLevelShopPanel::Describe(Fields<InLevelShopPanel>& f) {

@@ -7,13 +7,12 @@
 Same signed-distance drawing as make_ui_art.py (whose helpers it uses): smooth edges at any size,
 standard library only.
 """
-import argparse
 import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from make_ui_art import OUT, coverage, draw, hex_colour, mix, png, polygon_sdf, rgba  # noqa: E402
+from make_ui_art import coverage, draw, hex_colour, mix, polygon_sdf, rgba, write_images  # noqa: E402
 
 
 def box_sdf(px, py, cx, cy, hw, hh, r):
@@ -159,26 +158,7 @@ IMAGES = {
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--check", action="store_true")
-    args = ap.parse_args()
-    os.makedirs(OUT, exist_ok=True)
-    stale = []
-    for name, make in IMAGES.items():
-        rows = make()
-        data = png(len(rows[0]), len(rows), rows)
-        path = os.path.join(OUT, name)
-        if args.check:
-            if not os.path.exists(path) or open(path, "rb").read() != data:
-                stale.append(name)
-            continue
-        with open(path, "wb") as f:
-            f.write(data)
-        print(path)
-    if stale:
-        print("out of date: " + ", ".join(stale) + " (run tools/ui_art/make_chest_art.py)")
-        return 1
-    return 0
+    return write_images(IMAGES, "tools/ui_art/make_chest_art.py", __doc__)
 
 
 if __name__ == "__main__":

@@ -166,13 +166,14 @@ IMAGES = {
 }
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+def write_images(images, script, doc):
+    """Writes (or with --check compares) every image of `images` under OUT; the exit status."""
+    ap = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
     os.makedirs(OUT, exist_ok=True)
     stale = []
-    for name, make in IMAGES.items():
+    for name, make in images.items():
         rows = make()
         data = png(len(rows[0]), len(rows), rows)
         path = os.path.join(OUT, name)
@@ -184,9 +185,13 @@ def main():
             f.write(data)
         print(path)
     if stale:
-        print("out of date: " + ", ".join(stale) + " (run tools/ui_art/make_ui_art.py)")
+        print("out of date: " + ", ".join(stale) + " (run " + script + ")")
         return 1
     return 0
+
+
+def main():
+    return write_images(IMAGES, "tools/ui_art/make_ui_art.py", __doc__)
 
 
 if __name__ == "__main__":
