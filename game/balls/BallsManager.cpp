@@ -355,8 +355,9 @@ void BallsManager::SetSelectedBallStylesSource(SelectedStylesSource source) {
 }
 
 std::vector<const SmallBallStyle*> BallsManager::ObtainSelectedBallStyles() {
-  if (StylesSource()) return StylesSource()();
   std::vector<const SmallBallStyle*> styles;
+  if (StylesSource()) styles = StylesSource()();
+  if (!styles.empty()) return styles;
   if (BallsMaterialManager* m = BallsMaterialManager::Inst())
     for (const SmallBallStyle* s : m->GetSmallBallStyles())
       if (s->unlockType == SmallBallStyle::UnlockType::UnlockedByDefault) styles.push_back(s);

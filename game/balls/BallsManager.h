@@ -99,8 +99,9 @@ class BallsManager : public Component {
   static void RefreshBallStyles(const std::vector<SmallBall*>& balls,
                                 const std::vector<const SmallBallStyle*>& styles);
 
-  // The player's selected skins. Until the skins records provide them, every style that is
-  // unlocked by default is selected (what a fresh install selects).
+  // The player's selected skins, from the source the skins records set. When there is no source or
+  // it gives none (no progress yet), every style that is unlocked by default (what a fresh install
+  // selects).
   using SelectedStylesSource = std::function<std::vector<const SmallBallStyle*>()>;
   static void SetSelectedBallStylesSource(SelectedStylesSource source);
   static std::vector<const SmallBallStyle*> ObtainSelectedBallStyles();

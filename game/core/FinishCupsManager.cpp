@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/templates/DataFile.h"
+#include "game/core/CupsData.h"
+#include "game/core/GameData.h"
 #include "game/core/PluvioGameConfig.h"
 
 namespace cf {
@@ -56,6 +58,10 @@ bool FinishCupsManager::LoadCupSet(const std::string& path, std::vector<Template
 }
 
 const Template* FinishCupsManager::ObtainFinishCupTemplate() {
+  // The player's selected cup, from the collection that GameData keeps for the whole run.
+  if (GameData::HasInst())
+    if (const CupData* cup = GameData::Inst().GetCupsData().GetSelectedCup())
+      if (const Template* t = cup->Style.cup.Get()) return t;
   if (!_loaded) {
     _loaded = true;
     const char* path = PluvioGameConfig::Current().IsNewCups() ? CupsNewConfigPath : CupsConfigPath;
@@ -63,7 +69,7 @@ const Template* FinishCupsManager::ObtainFinishCupTemplate() {
     if (!LoadCupSet(path, _cups, error))
       Log::Error("FinishCupsManager: " + error + "; using the fallback cup");
   }
-  // The selected cup id comes with the cups collection; cup 0 is the one every player owns.
+  // Without the collection (tools, tests), cup 0: the one every player owns.
   if (!_cups.empty())
     if (const Template* t = _cups.front().Get()) return t;
   return fallbackCup.IsSet() ? fallbackCup.Get() : nullptr;

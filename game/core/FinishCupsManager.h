@@ -2,8 +2,8 @@
 // Chooses the goal cup of the level: the template of the player's selected cup. The cup sets
 // are data files, "Configuration/Cups" and (when the remote switch newCups is on)
 // "Configuration/NewCups": {"cups": [{"cup": "<cup template path>"}, ...]}, the position in the
-// list being the cup's id. Until the cups collection records a selected cup, the first cup of the
-// set is used.
+// list being the cup's id. The cup used is the one the cups collection (CupsData) has selected;
+// without a GameData (tools, tests), the first cup of the set.
 #include <string>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/core/ChestRoomData.h"
+#include "game/core/CupsData.h"
 #include "game/core/CurrencyData.h"
 #include "game/core/LevelStarsData.h"
 #include "game/core/PluvioGameConfig.h"
@@ -23,8 +24,8 @@ std::optional<std::string> RemoteLevelsJson() {
 }  // namespace
 
 // Members are built in declaration order, which is the order the progress must be read in:
-// settings, level index, hint flag, no-ads flag, coins, level stars, chest room, then the level
-// list.
+// settings, level index, hint flag, no-ads flag, coins, level stars, chest room, the level list,
+// then the cups (the ball skins are a part, made on first use).
 GameData::GameData(LevelsJsonFn levelsJson)
     : _levelIndex(KeyLevelIndex, 0),
       _linesCounterTutorShown(KeyLinesCounterTutorShown, false),
@@ -34,6 +35,7 @@ GameData::GameData(LevelsJsonFn levelsJson)
       _chestRoomData(std::make_unique<ChestRoomData>()),
       _levelsConfig(
           LevelsConfigEntry(levelsJson ? std::move(levelsJson) : LevelsJsonFn(RemoteLevelsJson)).GetValue()),
+      _cupsData(std::make_unique<CupsData>()),
       _appLoadedEventSent(KeyAppLoadedEventSent, false) {
   RepairStoredLevelIndex();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The player's progress for the whole process: current level, settings, purchases and the level
 // list. Created once after the publisher kit is ready (the loader does it) and kept across every
-// reload of the game scene. It owns the coin balance and the stars per level; the rest of the meta
-// game (cups, skins, chest room) joins it as those features arrive.
+// reload of the game scene. It owns the coin balance, the stars per level and the cups collection;
+// the records of folders above core (the ball skins) join it as parts.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,16 @@ namespace cf {
 
 class ChestRoomData;
 class CurrencyData;
+class CupsData;
 class LevelStarsData;
+
+// A progress record of a folder above core (the ball skins): core owns it, so it
+// lives exactly as long as the GameData, but cannot name its type. The owning folder makes it on
+// first use and finds it again by its name (see BallsData::Of).
+class GameDataPart {
+ public:
+  virtual ~GameDataPart() = default;
+};
 
 class GameData {
  public:
@@ -77,6 +87,10 @@ class GameData {
   CurrencyData& GetStarCoinsData() { return *_starCoins; }
   LevelStarsData& GetLevelStarsData() { return *_levelStarsData; }
   ChestRoomData& GetChestRoomData() { return *_chestRoomData; }
+  CupsData& GetCupsData() { return *_cupsData; }
+
+  // The slot of the part called `name`: empty until its folder fills it.
+  std::unique_ptr<GameDataPart>& PartSlot(const std::string& name) { return _parts[name]; }
 
   SettingsData& GetSettings() { return _settings; }
   const LevelsConfig& GetLevelsConfig() const { return _levelsConfig; }
@@ -95,8 +109,11 @@ class GameData {
   std::unique_ptr<LevelStarsData> _levelStarsData;
   std::unique_ptr<ChestRoomData> _chestRoomData;
   LevelsConfig _levelsConfig;
+  std::unique_ptr<CupsData> _cupsData;
   int _stageIndexToStartLevel = 0;
   PrefsBoolValue _appLoadedEventSent;
+  // Last, so the parts go first: they may still read the records above when they are destroyed.
+  std::map<std::string, std::unique_ptr<GameDataPart>> _parts;
 };
 
 }  // namespace cf

@@ -1,15 +1,19 @@
 #include "game/meta/GameUtils.h"
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "engine/math/Random.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/ChestRoomData.h"
+#include "game/core/CupsData.h"
 #include "game/core/CurrencyData.h"
 #include "game/core/GameData.h"
 #include "game/core/LevelStarsData.h"
 #include "game/core/PluvioGameConfig.h"
 #include "game/feedback/LayersUtil.h"
 #include "game/mechanics/Bomb.h"
+#include "game/meta/BallsData.h"
 
 namespace cf {
 
@@ -33,22 +37,64 @@ int GameUtils::TrySetStarsForLevel(int levelIndex, int stars) {
   return gain;
 }
 
-// The cups collection comes with its feature; until then a win offers no cup.
 bool GameUtils::WillCupBeUnlocked() {
-  return false;
+  const CupsData& cups = GameData::Inst().GetCupsData();
+  return !cups.HasNoCupToUnlock() && PluvioGameConfig::Current().IsCupsFillingMetaEnable() &&
+         cups.IsCupUnlockProgressTargetReached(cups.GetCupUnlockProgressPoints() + 1);
 }
-void GameUtils::ReceiveCupToUnlock() {}
-void GameUtils::DiscardCupToUnlock() {}
-void GameUtils::AddCupUnlockPointForWin() {}
+void GameUtils::ReceiveCupToUnlock() {
+  GameData::Inst().GetCupsData().ReceiveCupToUnlock();
+}
+void GameUtils::DiscardCupToUnlock() {
+  GameData::Inst().GetCupsData().DiscardCupToUnlock();
+}
+// A gauge already full waits for the player's answer; more wins do not overfill it.
+void GameUtils::AddCupUnlockPointForWin() {
+  CupsData& cups = GameData::Inst().GetCupsData();
+  if (cups.HasNoCupToUnlock() || !PluvioGameConfig::Current().IsCupsFillingMetaEnable()) return;
+  if (cups.IsCupUnlockProgressTargetReached()) return;
+  cups.IncreaseCupUnlockProgressPoints();
+}
 int GameUtils::GetChestKeys() {
   return GameData::Inst().GetChestRoomData().GetKeysAmount();
 }
 void GameUtils::SetChestKeys(int keys) {
   GameData::Inst().GetChestRoomData().SetKeysAmount(keys);
 }
-// No random ball has been bought before the skins shop exists: the first one's price.
 int GameUtils::GetNextRandomBallPrice() {
-  return PluvioGameConfig::Current().randomBallPriceBase;
+  return EvalNextRandomBallPrice();
 }
+
+std::vector<BallData*> GameUtils::EvalAvailableForBuyInShopBalls() {
+  std::vector<BallData*> out;
+  for (BallData* b : BallsData::Inst().GetBalls())
+    if (b->GetState() == BallState::Locked && b->UnlockType == SmallBallStyle::UnlockType::Coins)
+      out.push_back(b);
+  return out;
+}
+
+bool GameUtils::HasBallToUnlockInShop() {
+  return !EvalAvailableForBuyInShopBalls().empty();
+}
+
+BallData& GameUtils::EvalRandomBallToUnlockInShop() {
+  const std::vector<BallData*> balls = EvalAvailableForBuyInShopBalls();
+  if (balls.empty()) throw std::logic_error("No balls left to unlock");
+  return *balls[static_cast<std::size_t>(Random::Range(0, static_cast<int>(balls.size())))];
+}
+
+int GameUtils::EvalNextRandomBallPrice() {
+  const PluvioGameConfig& config = PluvioGameConfig::Current();
+  const long long price = static_cast<long long>(config.randomBallPriceBase) +
+                          static_cast<long long>(BallsData::Inst().GetBallsBoughtForCoinsAmount()) *
+                              config.randomBallPriceAddition;
+  // Settings are bounded, the bought count is not: a price past the int range is out of reach.
+  return price > 2147483647LL ? 2147483647 : static_cast<int>(price);
+}
+
+bool GameUtils::HasReasonToShowShopButtonOnHud() {
+  return !BallsData::Inst().IsOnlyDefaultBallsUnlocked();
+}
+
 
 }  // namespace cf

@@ -1,7 +1,7 @@
 #pragma once
 // Static helpers of the meta game: the bomb test shared by the connectors and the cup, the level
-// star record, and what the win flow asks of the cups collection, the chest room and the in-level
-// shop.
+// star record, what the win flow asks of the cups collection, the chest room and the in-level
+// shop, and the skins shop's price rule and random unlock.
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@ class Rng;
 class SceneObject;
 struct InLevelShopPanelData;
 class Bomb;
+class BallData;
 
 class GameUtils {
  public:
@@ -34,8 +35,18 @@ class GameUtils {
   // The chest room: keys held, and setting them.
   static int GetChestKeys();
   static void SetChestKeys(int keys);
-  // The skins shop: the price of the next random ball.
+  // The skins shop: the price of the next random ball (EvalNextRandomBallPrice).
   static int GetNextRandomBallPrice();
+
+  // The locked skins that the random unlock can give (unlock type Coins), in catalogue order.
+  static std::vector<BallData*> EvalAvailableForBuyInShopBalls();
+  static bool HasBallToUnlockInShop();
+  // One of them, uniformly; throws std::logic_error "No balls left to unlock" when there is none.
+  static BallData& EvalRandomBallToUnlockInShop();
+  // randomBallPriceBase + skins bought so far x randomBallPriceAddition: 30, 45, 60, ...
+  static int EvalNextRandomBallPrice();
+  // The heads-up shop button is worth showing once a skin beyond the free ones is owned.
+  static bool HasReasonToShowShopButtonOnHud();
 
   // The in-level shop (InLevelShop.cpp): a skin offered for a rewarded ad after some wins.
   static constexpr const char* KeyLastInLevelShopShownLevel = "LastInLevelShopShownLevel";
