@@ -146,18 +146,29 @@ TEST_F(SkinsDataTest, RandomUnlockPricesGrowAndStopWhenNoCoinSkinIsLeft) {
   EXPECT_EQ(SettingsStore::Instance().GetInt("BallsBoughtForCoins", -1), 3);
 }
 
-// The shipped catalogue carries enough distinct skins, each with an icon, and every skin id the
-// remote settings name exists with the tier its reader expects (chest best prizes and in-level
-// offers are rare skins).
+// The shipped catalogue carries enough distinct skins (no two share a look), each with an icon, and
+// every skin id the remote settings name exists with the tier its reader expects (chest best
+// prizes and in-level offers are rare skins).
 TEST(SkinsCatalog, ShippedSkinsAreManyDistinctAndNamedByTheSettings) {
   std::string error;
   const auto* styles = BallStyleCatalog::Load(BallsData::StylesCatalogPath, &error);
   ASSERT_NE(styles, nullptr) << error;
-  EXPECT_GE(styles->size(), 27u);
+  EXPECT_GE(styles->size(), 40u);
   std::set<int> ids, rare;
+  std::set<std::string> looks;
   int free = 0;
   for (const auto& s : *styles) {
     ids.insert(s->id);
+    EXPECT_NE(s->sprite, nullptr) << "skin " << s->id << " has no shop icon";
+    std::string look;
+    if (const auto* c = dynamic_cast<const SmallBallStyleColored*>(s.get()))
+      look = c->colorMaterial->Path() + "|" +
+             (c->colorMaterialAlternative ? c->colorMaterialAlternative->Path() : "");
+    else if (const auto* t = dynamic_cast<const SmallBallStyleTextured*>(s.get()))
+      look = t->textureMaterial->Path();
+    else if (const auto* m = dynamic_cast<const SmallBallStyleModel*>(s.get()))
+      look = m->model.Path();
+    EXPECT_TRUE(looks.insert(look).second) << "skin " << s->id << " looks like another: " << look;
     if (s->tier == SmallBallStyle::Tier::Rare) rare.insert(s->id);
     if (s->unlockType == SmallBallStyle::UnlockType::UnlockedByDefault) ++free;
   }
