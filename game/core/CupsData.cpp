@@ -6,8 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "game/core/FinishCupsManager.h"
-#include "game/core/IntList.h"
 #include "game/core/PluvioGameConfig.h"
+#include "game/core/SettingLists.h"
 
 namespace cf {
 

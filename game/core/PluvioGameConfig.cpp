@@ -50,6 +50,7 @@ void PluvioGameConfig::Describe(Fields<PluvioGameConfig>& f) {
       .Range(0.0f, 60.0f)
       .Field("cupsFillingMetaEnable", &C::cupsFillingMetaEnable)
       .Field("cupsUnlockProgression", &C::cupsUnlockProgression)
+      .Check<std::string>(&CheckIntList, kIntList)
       .Field("borderSnapToAnchorRadiusMultiplier", &C::borderSnapToAnchorRadiusMultiplier)
       .Range(0.0f, 20.0f)
       .Field("winScreenMaxDelay", &C::winScreenMaxDelay)

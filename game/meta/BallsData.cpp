@@ -6,7 +6,9 @@
 #include <fmt/core.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "game/balls/BallsMaterialManager.h"
+#include "game/meta/PrizeSkins.h"
 
 namespace cf {
 
@@ -152,6 +154,44 @@ bool BallsData::IsOnlyDefaultBallsUnlocked() const {
 
 void BallsData::IncBallsBoughtForCoinsAmount() {
   _ballsBoughtForCoinsAmount.AddValue(1);
+}
+
+namespace {
+// The chest room and the in-level shop see the skins through their small interface.
+class BallsPrizeSkins final : public IPrizeSkins {
+ public:
+  bool Exists(int id) const override { return Find(id) != nullptr; }
+  bool IsOwned(int id) const override {
+    const BallData* b = Find(id);
+    return b && b->IsOwned();
+  }
+  std::vector<int> Ids(PrizeSkinTier tier) const override {
+    std::vector<int> ids;
+    if (!GameData::HasInst()) return ids;
+    const SmallBallStyle::Tier want =
+        tier == PrizeSkinTier::Rare ? SmallBallStyle::Tier::Rare : SmallBallStyle::Tier::Common;
+    for (const BallData* b : BallsData::Inst().GetBalls())
+      if (b->Tier == want) ids.push_back(b->Id);
+    return ids;
+  }
+  bool Grant(int id) override {
+    BallData* b = Find(id);
+    if (!b) return false;
+    BallsData::Inst().GrantBall(*b);
+    return true;
+  }
+  std::string SpritePath(int id) const override {
+    const BallData* b = Find(id);
+    return b && b->Sprite && b->Sprite->texture ? b->Sprite->texture->Name() : std::string();
+  }
+
+ private:
+  static BallData* Find(int id) { return GameData::HasInst() ? BallsData::Inst().TryFindBall(id) : nullptr; }
+};
+}  // namespace
+
+void BallsData::InstallPrizeSkins() {
+  SetPrizeSkins(std::make_unique<BallsPrizeSkins>());
 }
 
 }  // namespace cf

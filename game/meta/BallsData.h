@@ -67,6 +67,8 @@ class BallsData : public GameDataPart {
   // balls material manager, or from the catalogue file when no scene holds one.
   static BallsData& Inst();
   static BallsData& Of(GameData& data);
+  // Makes these records the skins the chest room and the in-level shop grant (PrizeSkins()).
+  static void InstallPrizeSkins();
 
   // In catalogue order.
   const std::vector<BallData*>& GetBalls() const { return _ballsList; }

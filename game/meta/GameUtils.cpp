@@ -96,5 +96,4 @@ bool GameUtils::HasReasonToShowShopButtonOnHud() {
   return !BallsData::Inst().IsOnlyDefaultBallsUnlocked();
 }
 
-
 }  // namespace cf

@@ -16,5 +16,6 @@ void RegisterMetaTypes() {
     if (!GameData::HasInst()) return {};
     return BallsData::Inst().GetSelectedBallStyles();
   });
+  BallsData::InstallPrizeSkins();
 }
 }  // namespace cf

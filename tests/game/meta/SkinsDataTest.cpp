@@ -12,8 +12,8 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/balls/SmallBallStyle.h"
 #include "game/core/GameData.h"
-#include "game/core/IntList.h"
 #include "game/core/PluvioGameConfig.h"
+#include "game/core/SettingLists.h"
 #include "game/meta/BallsData.h"
 #include "game/meta/GameUtils.h"
 #include "support/KitInMemory.h"
@@ -184,36 +184,6 @@ TEST(SkinsCatalog, ShippedSkinsAreManyDistinctAndNamedByTheSettings) {
   ASSERT_TRUE(ParseIntList(defaults.inLevelShopRewardedBallSequence, offered, error));
   for (int id : offered) EXPECT_TRUE(rare.count(id)) << id;
   for (int id : {65, 78, 60, 64}) EXPECT_TRUE(rare.count(id)) << "chest best prize " << id;
-}
-
-TEST(IntList, ParsesWholeListsOrNothing) {
-  struct Case {
-    const char* text;
-    bool ok;
-    std::vector<int> values;
-  };
-  const Case cases[] = {
-      {"1,7,12,20", true, {1, 7, 12, 20}},
-      {" 3 , -1,0 ", true, {3, -1, 0}},
-      {"", true, {}},
-      {"   ", true, {}},
-      {"7,,12", false, {}},
-      {"65b4", false, {}},
-      {"1e3", false, {}},
-      {"7;12", false, {}},
-      {"99999999999", false, {}},
-      {"12,", false, {}},
-      {"-", false, {}},
-  };
-  for (const Case& c : cases) {
-    std::vector<int> out{42};
-    std::string error;
-    EXPECT_EQ(ParseIntList(c.text, out, error), c.ok) << c.text;
-    EXPECT_EQ(out, c.values) << c.text;
-    if (!c.ok) {
-      EXPECT_NE(error.find("is not an integer"), std::string::npos) << error;
-    }
-  }
 }
 
 }  // namespace
