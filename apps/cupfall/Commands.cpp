@@ -41,6 +41,7 @@
 #include "game/ui/LevelEnd.h"
 #include "game/ui/RateUsPanel.h"
 #include "game/ui/SettingsPanel.h"
+#include "game/ui/ShopScreen.h"
 #include "game/ui/UIManager.h"
 
 namespace cf::app {
@@ -383,6 +384,8 @@ int RenderFrame(const RenderOptions& o) {
       ui->ShowWinPanel(0);
     } else if (o.panel == "rateus" && ui->GetRateUsPanel()) {
       ui->GetRateUsPanel()->Show();
+    } else if (o.panel == "skins" && ui->GetShopScreen()) {
+      ui->GetShopScreen()->Show();
     } else if (o.panel == "popup" && ui->GetInteractionBlockerPopup()) {
       ui->GetInteractionBlockerPopup()->ShowLoading(10.0f, "messages_popup_label_restoring_purchases");
     } else if (o.panel == "ad" || o.panel == "rewarded" || o.panel == "store") {
@@ -404,14 +407,16 @@ int RenderFrame(const RenderOptions& o) {
       ui->ShowInLevelShop(offer, nullptr);
     } else {
       std::fprintf(stderr,
-                   "render: --panel: expected settings, win, fail, rateus, popup, ad, rewarded, store, "
-                   "countdown, chest or shop, not \"%s\"\n",
+                   "render: --panel: expected settings, win, fail, rateus, skins, popup, ad, rewarded, "
+                   "store, countdown, chest or shop, not \"%s\"\n",
                    o.panel.c_str());
       return 2;
     }
-    // Its opening animation (the fail panel waits a second first).
-    // With the promotion server, also the box's delay, its idle wait and a second of the clip.
-    const double until = rt.GetClock().time + (o.panel == "fail" ? 1.4 : promo ? 4.0 : 0.4);
+    // Its opening animation (the fail panel waits a second first, the win panel's cup gauge fills
+    // after a second, the skins shop reveals its tiles one by one). With the promotion server, also
+    // the box's delay, its idle wait and a second of the clip.
+    const double wait = o.panel == "fail" ? 1.4 : promo ? 4.0 : o.panel == "win" ? 2.6 : o.panel == "skins" ? 1.6 : 0.4;
+    const double until = rt.GetClock().time + wait;
     while (rt.GetClock().time < until) rt.Tick();
   }
   RenderPipeline* pipeline = host.GetWindow() ? host.GetWindow()->Pipeline() : nullptr;

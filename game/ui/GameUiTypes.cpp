@@ -2,6 +2,7 @@
 #include "engine/templates/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/ui/ChestRoomScreens.h"
+#include "game/ui/CupMetaUIPanel.h"
 #include "game/ui/DebugUI.h"
 #include "game/ui/HudButtons.h"
 #include "game/ui/HudLayout.h"
@@ -58,6 +59,8 @@ void RegisterGameUiTypes() {
   RegisterComponent<BackBuyArea>("BackBuyArea");
   RegisterComponent<CupBallsView>("CupBallsView");
   RegisterComponent<ShopScreen>("ShopScreen");
+  RegisterComponent<ShopProductPanel>("ShopProductPanel");
+  RegisterComponent<CupMetaUIPanel>("CupMetaUIPanel");
   RegisterComponent<DebugUI>("DebugUI");
   RegisterComponent<DebugPanel>("DebugPanel");
   RegisterComponent<AddSmallBalls>("AddSmallBalls");

@@ -9,6 +9,7 @@
 #include "engine/templates/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/core/CupsData.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/PluvioGameConfig.h"
@@ -106,12 +107,11 @@ Routine WinPanel::Appear(float delay) {
       if (CurrencyVisualData* shown = ShownCoins()) shown->ChangeAmount(1);
     });
   }
-  // The cup gauge (cupMetaUIPanel) comes with the cups collection: it will show the cup's progress
-  // before and after this win's point (taken when the level was won) and, when the point completes
-  // the cup, hold Next back until the player has taken or declined it (OnCupFullFillCompleted).
-  // Until then Next comes at once.
-  _gaugeShown = false;
-  ShowNextButton(true);
+  // The cup gauge shows the cup's progress before and after this win's point (taken when the
+  // level was won); when the point completes the cup, Next waits until the player has taken or
+  // declined it (OnCupFullFillCompleted).
+  _gaugeShown = ShowCupGauge();
+  if (!_gaugeOffersCup) ShowNextButton(true);
   if (StarCounter* counter = _starCounter.Get()) counter->ShowOnAnotherScreen(*GetObject());
   if (stars) stars->SetActiveStars(_starManager ? _starManager->CurrentLevelStarCount() : 0);
   co_await WaitSeconds(PromoDelay);
@@ -214,7 +214,26 @@ void WinPanel::OnGetCupRewardedShown(bool success) {
   StartRoutine(CupReceived());
 }
 
+bool WinPanel::ShowCupGauge() {
+  _gaugeOffersCup = false;
+  SceneObject* holder = cupMetaUIPanel.Get();
+  CupMetaUIPanel* gauge = holder ? holder->GetComponent<CupMetaUIPanel>() : nullptr;
+  if (!gauge || !GameData::HasInst() || !PluvioGameConfig::Current().IsCupsFillingMetaEnable()) return false;
+  CupsData& cups = GameData::Inst().GetCupsData();
+  const CupData* cup = cups.GetCupToUnlock();
+  if (!cup) return false;
+  const float target = static_cast<float>(cup->GetUnlockPointsTarget());
+  const int points = cups.GetCupUnlockProgressPoints();
+  _gaugeOffersCup = cups.IsCupUnlockProgressTargetReached();
+  gauge->Init(this);
+  gauge->Show(cup->Style.cup.Path(), static_cast<float>(std::max(0, points - 1)) / target,
+              static_cast<float>(points) / target, _gaugeOffersCup);
+  return true;
+}
+
 Routine WinPanel::CupReceived() {
+  if (SceneObject* holder = cupMetaUIPanel.Get())
+    if (CupMetaUIPanel* gauge = holder->GetComponent<CupMetaUIPanel>()) gauge->AnimateReceivedState();
   co_await WaitSeconds(CupReceivedWait);
   // After a cup: no shop or no-ads offer.
   ShowNextButton(false);
@@ -335,10 +354,6 @@ void FailPanel::SkipLevel(bool success) {
 void SimpleScreen::Describe(Fields<SimpleScreen>& f) {
   f.Field("closeButton", &SimpleScreen::closeButton);
 }
-void ShopScreen::Describe(Fields<ShopScreen>& f) {
-  f.Inherit<SimpleScreen>();
-}
-
 void SimpleScreen::Awake() {
   if (Button* b = closeButton.Get()) _close = b->onClick.Subscribe([this] { Close(); });
 }

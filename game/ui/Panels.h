@@ -1,21 +1,23 @@
 #pragma once
 // The screens the UI manager routes to at the end of a level and between levels.
 //
-// - WinPanel: "Level N complete!", the level's stars growing in, the cup gauge (with the cups
-//   collection), from level index 5 the no-ads offer and from 10 the shop (focused when the coins
-//   cover the next ball), and Next: the stars fly into the coin counter (the new ones adding a coin
-//   each) and the next level loads behind an interstitial. Next works once.
+// - WinPanel: "Level N complete!", the level's stars growing in, the cup gauge (the cup being
+//   unlocked, filling with this win's point; a full one is offered for a rewarded ad), from level index 5 the
+//   no-ads offer and from 10 the shop (focused when the coins cover the next ball), and Next: the stars fly
+//   into the coin counter (the new ones adding a coin each) and the next level loads behind an interstitial.
+//   Next works once.
 // - FailPanel: "Level N failed" and why (the session's fail reason), Retry behind an interstitial
 //   and, from the second fail on the same level, Skip for a rewarded ad. It appears a second after
 //   the failure, once the level's red failure flashes are over, so the field shows what went wrong
 //   first.
-// - ShopScreen: a titled screen with a close button; closing calls the listener given to Show.
 #include <functional>
 #include <string>
 
 #include "engine/routines/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Prefs.h"
+#include "game/ui/CupMetaUIPanel.h"
+#include "game/ui/ShopScreen.h"
 #include "game/ui/Widgets.h"
 
 namespace cf {
@@ -30,14 +32,13 @@ class PluvioPromoWrapper;
 class RewardedButtonHandler;
 class SceneObject;
 class SessionData;
-class ShopScreen;
 class StarCounter;
 class StarManager;
 class StarPanel;
 class Text;
 enum class LevelFailReason;
 
-class WinPanel : public UIScreen {
+class WinPanel : public UIScreen, public CupMetaUIPanel::CupMetaController {
  public:
   static constexpr const char* TriggerDisappear = "disappear";
   static constexpr const char* PurchaseContext = "win_panel";
@@ -52,7 +53,7 @@ class WinPanel : public UIScreen {
   Ref<Button> btnLoseCup;                // declines it
   Ref<Animator> getCupButtonAnimator;    // its trigger "disappear" plays the exit
   Ref<LocalizedText> labelLevel;
-  Ref<SceneObject> cupMetaUIPanel;  // the cup gauge (comes with the cups collection)
+  Ref<SceneObject> cupMetaUIPanel;  // the cup gauge (a CupMetaUIPanel)
   Ref<StarPanel> starPanel;
   Ref<Button> shopButton, noAdsButton;
   Ref<SceneObject> optionalButtons;            // the row of the shop and no-ads offers
@@ -74,8 +75,8 @@ class WinPanel : public UIScreen {
   void ShowNoAdsButton();
   void ShowShopButton();
   // The cup gauge's calls: a partly filled gauge needs nothing; a full one offers the cup.
-  void OnCupPartialFillCompleted() {}
-  void OnCupFullFillCompleted();
+  void OnCupPartialFillCompleted() override {}
+  void OnCupFullFillCompleted() override;
 
   int DeltaStars() const { return _deltaStars; }
   bool IsLeaving() const { return _leaving; }
@@ -85,6 +86,8 @@ class WinPanel : public UIScreen {
   Routine Appear(float delay);
   Routine Leave();
   Routine CupReceived();
+  // Shows the gauge when a cup is being unlocked; false when there is none to show.
+  bool ShowCupGauge();
   void NoAdsClick();
   void StartLeaving();
   Ref<ShopScreen> _shopScreen;
@@ -93,6 +96,7 @@ class WinPanel : public UIScreen {
   int _deltaStars = 0;
   bool _leaving = false;
   bool _gaugeShown = false;
+  bool _gaugeOffersCup = false;
   bool _shopFocused = false;
   Subscription _next, _shop, _loseCup, _noAds, _shopClosed, _starFinished;
   Tween _loseCupGrow;
@@ -144,11 +148,6 @@ class SimpleScreen : public UIScreen {
  private:
   std::function<void()> _closeListener;
   Subscription _close;
-};
-
-class ShopScreen : public SimpleScreen {
- public:
-  static void Describe(Fields<ShopScreen>& f);
 };
 
 }  // namespace cf

@@ -8,10 +8,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/ChunkedLevel.h"
+#include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/core/StageDisplayer.h"
 #include "game/drawing/CountLinesController.h"
+#include "game/meta/GameUtils.h"
 #include "game/meta/GameVisualData.h"
 #include "game/meta/StarManager.h"
 #include "game/meta/WinNavigationController.h"
@@ -40,10 +42,9 @@ constexpr float kPlateMaxTextWidth = 320.0f;
 constexpr float kStageCellWidth = 64.0f;
 constexpr float kStageCellSpacing = 14.0f;
 
-// The player owns a skin beyond the default ones. Skins come with the meta game; until then
-// every player has the default ones only.
+// The player owns a skin beyond the default ones.
 bool HasReasonToShowShopButtonOnHud() {
-  return false;
+  return GameData::HasInst() && GameUtils::HasReasonToShowShopButtonOnHud();
 }
 }  // namespace
 
@@ -87,7 +88,10 @@ void UIManager::Init(SessionData& session) {
   if (SettingsPanel* s = settingsPanel.Get()) s->Init();
   if (SettingsButton* s = settingsButton.Get()) s->Init(settingsPanel.Get(), session);
   ConnectPurchaseViews(interactionBlockerPopup.Get());
-  // (The skins shop, the in-level shop, the chest room and the key counter need no set-up yet.)
+  if (ShopScreen* s = shopScreen.Get()) {
+    if (!s->starCounter) s->starCounter = starCounter;
+    s->Init();
+  }
   // The level plate, with the star row that follows the rating.
   if (LevelNumAndStartHolder* plate = labelLevelAndStarPanel.Get())
     plate->Init(session, gm ? gm->StarManager() : nullptr);

@@ -287,6 +287,19 @@ def ears_mesh():
     return m.json(["ear", "inner"])
 
 
+def round_ears_mesh(tall=False):
+    """A bear's round ears, or a bunny's tall ones: an outer ellipse with a pink inner one."""
+    m = MeshBuilder(shapes=False)
+    for side in (-1, 1):
+        if tall:
+            c, rx, ry, tilt = (side * 1.6, 1.8), 0.62, 1.75, 0
+        else:
+            c, rx, ry, tilt = (side * 1.95, 0.45), 0.95, 0.9, 0
+        disc(m, "ear", c, rx, ry, 0.0)
+        disc(m, "inner", (c[0], c[1] + (0.1 if tall else -0.02)), rx * 0.55, ry * (0.72 if tall else 0.55), -0.02)
+    return m.json(["ear", "inner"])
+
+
 # ---------------------------------------------------------------- materials
 
 def toon(light, shadow=None, **extra):
@@ -301,7 +314,11 @@ CUPS = {
     "PinkCup": ("#FFB3CF", "#DE7FA6", "#8E7BFF", "#6251D9", "round"),
     "MintCup": ("#A8F0D8", "#62C2A6", "#FF8A5C", "#E0603A", "round"),
     "CatCup": ("#FFB870", "#E08446", "#FFF1C7", "#F2C98A", "cat"),
+    "BearCup": ("#C99366", "#8E5F3E", "#FFE08A", "#F0B54A", "bear"),
+    "BunnyCup": ("#EDE6FF", "#B3A6DE", "#FF9EC2", "#E2739E", "bunny"),
 }
+# Cups with ears of their own kind: (ears mesh, position on the body).
+EARS = {"bear": ("BearEars", [0, 4.5, -0.4]), "bunny": ("BunnyEars", [0, 4.2, -0.4])}
 
 
 def write_materials():
@@ -323,6 +340,11 @@ def write_materials():
                                         "zWrite": False, "renderQueue": 3000, "cull": "Off"})
     write("Materials/Cups/CatEar.json", toon(CUPS["CatCup"][0], CUPS["CatCup"][1], cull="Off"))
     write("Materials/Cups/CatEarInner.json", toon("#FF9DB4", cull="Off"))
+    for name, (light, shadow, _, _, variant) in CUPS.items():
+        if variant in EARS:
+            write(f"Materials/Cups/{name}Ear.json", toon(light, shadow, cull="Off"))
+    write("Materials/Cups/BearEarInner.json", toon("#F2C7A5", cull="Off"))
+    write("Materials/Cups/BunnyEarInner.json", toon("#FFB3CF", cull="Off"))
     write("Materials/Cups/StarParticles.json", {"shader": "Particles", "floats": {"_Round": 1}})
     write("Materials/Connectors/Wall.json", {
         "// ": "Connector walls: the pale two-tone of the level's pieces.",
@@ -360,13 +382,20 @@ def cup_template(name, variant):
                               "components": [{"type": "MeshFilter", "mesh": "Meshes/Cups/CatEars"},
                                              {"type": "MeshRenderer",
                                               "materials": ["Materials/Cups/CatEar", "Materials/Cups/CatEarInner"]}]})
+    if variant in EARS:
+        mesh, pos = EARS[variant]
+        inner = "BearEarInner" if variant == "bear" else "BunnyEarInner"
+        body_children.append({"name": "Ears", "position": pos,
+                              "components": [{"type": "MeshFilter", "mesh": "Meshes/Cups/" + mesh},
+                                             {"type": "MeshRenderer",
+                                              "materials": [f"Materials/Cups/{name}Ear", f"Materials/Cups/{inner}"]}]})
 
     def wall(nm, pos, size, rot=0):
         return {"name": nm, "position": pos, "rotation": rot,
                 "components": [{"type": "BoxCollider2D", "size": size, "friction": 0.3, "bounciness": 0.05}]}
 
     return {
-        "// ": ("The goal cup" + (", a cat" if cat else "") + ": a body that fills, a face with blend shapes "
+        "// ": ("The goal cup" + {"cat": ", a cat", "bear": ", a bear", "bunny": ", a bunny"}.get(variant, "") + ": a body that fills, a face with blend shapes "
                 "(happy, blinking, eye bounce, eyes vertical, left, right), walls and a catch area. Its origin is "
                 "the middle of its bottom."),
         "name": name,
@@ -397,6 +426,8 @@ def write_cups():
     write("Meshes/Cups/CupBody.json", body_mesh(), compact=True)
     write("Meshes/Cups/CupGloss.json", gloss_mesh(), compact=True)
     write("Meshes/Cups/CatEars.json", ears_mesh(), compact=True)
+    write("Meshes/Cups/BearEars.json", round_ears_mesh(False), compact=True)
+    write("Meshes/Cups/BunnyEars.json", round_ears_mesh(True), compact=True)
     for name, (_, _, _, _, variant) in CUPS.items():
         write(f"Templates/Cups/{name}.json", cup_template(name, variant))
     write("Templates/Cups/BallsCounterText.json", {
@@ -406,10 +437,12 @@ def write_cups():
                         "color": "#FFFFFF"}]})
     write("Configuration/Cups.json", {"// ": "The cup collection: the position in the list is the cup's id; cup 0 is every player's first cup.",
                                       "cups": [{"cup": "Templates/Cups/Cup"}, {"cup": "Templates/Cups/CatCup"},
-                                               {"cup": "Templates/Cups/PinkCup"}, {"cup": "Templates/Cups/MintCup"}]})
+                                               {"cup": "Templates/Cups/PinkCup"}, {"cup": "Templates/Cups/MintCup"},
+                                               {"cup": "Templates/Cups/BearCup"}, {"cup": "Templates/Cups/BunnyCup"}]})
     write("Configuration/NewCups.json", {"// ": "The new cup collection (remote switch newCups).",
-                                         "cups": [{"cup": "Templates/Cups/Cup"}, {"cup": "Templates/Cups/MintCup"},
-                                                  {"cup": "Templates/Cups/CatCup"}, {"cup": "Templates/Cups/PinkCup"}]})
+                                         "cups": [{"cup": "Templates/Cups/Cup"}, {"cup": "Templates/Cups/BunnyCup"},
+                                                  {"cup": "Templates/Cups/CatCup"}, {"cup": "Templates/Cups/MintCup"},
+                                                  {"cup": "Templates/Cups/BearCup"}, {"cup": "Templates/Cups/PinkCup"}]})
 
 
 # What a player must see stays 4 % of a 9:16 screen's width (1.08) inside its edges. The side walls'

@@ -3,11 +3,14 @@
 // asks of it.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/GameTypes.h"
 #include "game/core/CupsData.h"
 #include "game/core/GameData.h"
 #include "game/meta/GameUtils.h"
@@ -169,7 +172,7 @@ TEST_F(CupsDataTest, AMissingCupIdIsAnErrorNotAThrow) {
 // advance, a full gauge takes no more points, and declining goes on to the next cup.
 TEST_F(CupsDataTest, WinFlowAddsPointsUntilTheGaugeIsFull) {
   CupsData& cups = GameData::Inst().GetCupsData();
-  ASSERT_GE(cups.GetCups().size(), 3u);
+  ASSERT_GE(cups.GetCups().size(), 5u);
   std::vector<bool> completes;
   for (int win = 0; win < 8; ++win) {
     completes.push_back(GameUtils::WillCupBeUnlocked());
@@ -181,6 +184,29 @@ TEST_F(CupsDataTest, WinFlowAddsPointsUntilTheGaugeIsFull) {
   GameUtils::DiscardCupToUnlock();
   EXPECT_EQ(cups.GetCupToUnlockId(), 2);
   EXPECT_EQ(cups.GetCupUnlockProgressPoints(), 0);
+}
+
+// Both shipped sets: at least five cups, every template loads as a goal cup with its own look
+// and a gauge picture, and the cat cup is one of the cups a player unlocks (not the first).
+TEST(CupSets, ShippedSetsHoldFiveCharactersAndTheCatIsReachable) {
+  RegisterGameTypes();
+  for (bool isNew : {false, true}) {
+    CupsConfiguration config;
+    std::string error;
+    ASSERT_TRUE(CupsData::ObtainCupsConfig(isNew, config, error)) << error;
+    EXPECT_GE(config.cups.size(), 5u);
+    std::set<std::string> paths;
+    int catId = -1;
+    for (std::size_t id = 0; id < config.cups.size(); ++id) {
+      const std::string& path = config.cups[id].cup.Path();
+      EXPECT_TRUE(paths.insert(path).second) << path << " is in the set twice";
+      EXPECT_NE(config.cups[id].cup.Get(), nullptr) << path;
+      const std::string name = path.substr(path.rfind('/') + 1);
+      EXPECT_TRUE(Resources::Exists("Textures/Cups/Gauge/" + name, ".png")) << name;
+      if (name == "CatCup") catId = static_cast<int>(id);
+    }
+    EXPECT_GT(catId, 0) << (isNew ? "NewCups" : "Cups");
+  }
 }
 
 }  // namespace
