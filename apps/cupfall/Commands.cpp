@@ -415,7 +415,11 @@ int RenderFrame(const RenderOptions& o) {
     // Its opening animation (the fail panel waits a second first, the win panel's cup gauge fills
     // after a second, the skins shop reveals its tiles one by one). With the promotion server, also
     // the box's delay, its idle wait and a second of the clip.
-    const double wait = o.panel == "fail" ? 1.4 : promo ? 4.0 : o.panel == "win" ? 2.6 : o.panel == "skins" ? 1.6 : 0.4;
+    const double wait = o.panel == "fail"    ? 1.4
+                        : promo              ? 4.0
+                        : o.panel == "win"   ? 2.6
+                        : o.panel == "skins" ? 1.6
+                                             : 0.4;
     const double until = rt.GetClock().time + wait;
     while (rt.GetClock().time < until) rt.Tick();
   }

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
                       "Count --at from the launch instead (the loader shows until the kit is ready)");
   renderCmd->add_option("--size", render.size, "Frame size WxH (default 540x960)");
   renderCmd->add_option("--panel", render.panel,
-                        "Open a screen before the frame: settings, win, fail, rateus, skins (the skins shop), popup, chest (a chest "
+                        "Open a screen before the frame: settings, win, fail, rateus, skins (the skins "
+                        "shop), popup, chest (a chest "
                         "room visit, three chests open), shop (the in-level shop), or the kit's stand-in ad, "
                         "rewarded, store or countdown");
   renderCmd->add_option("--seed", render.run.host.seed, "Random seed (default 1)");

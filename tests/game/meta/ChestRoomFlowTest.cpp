@@ -237,7 +237,7 @@ TEST_F(ChestRoomFlowTest, TheInLevelShopGrantsItsSkinOnceAndItsShopComesBackToTh
   // The skins shop opened from the panel hides its content; closing it brings it back.
   shop->shopButton->Click();
   EXPECT_FALSE(Active(shop->overlayContent.Get()));
-  Ui().GetShopScreen()->Close();
+  Ui().GetShopScreen()->closeButton->Click();
   Seconds(1.0);
   EXPECT_TRUE(Active(shop->overlayContent.Get()));
   EXPECT_FALSE(Active(Ui().winPanel.Get()));
