@@ -19,12 +19,12 @@
 #include "game/balls/BallsManager.h"
 #include "game/core/ChestRoomData.h"
 #include "game/core/ChunkedLevel.h"
-#include "game/core/CoreFixture.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/SessionData.h"
 #include "game/meta/ChestRoom.h"
 #include "game/meta/FakeSkins.h"
+#include "game/meta/GameFlowFixture.h"
 #include "game/meta/LevelChestKey.h"
 #include "game/meta/WinNavigationController.h"
 #include "game/ui/ChestRoomScreens.h"
@@ -38,16 +38,11 @@
 namespace cf {
 namespace {
 
-class ChestRoomFlowTest : public test::CoreFixture {
+class ChestRoomFlowTest : public test::GameFlowFixture {
  protected:
-  void SetUp() override {
-    CoreFixture::SetUp();
-    _kit = Pluvio::AttachToRuntime(rt.runtime);
-  }
   void TearDown() override {
-    _kit.Reset();
     SetPrizeSkins(nullptr);
-    CoreFixture::TearDown();
+    GameFlowFixture::TearDown();
   }
   // The shipped settings with `overrides` over its game settings.
   static void StartGame(int level, const nlohmann::json& overrides) {
@@ -66,23 +61,7 @@ class ChestRoomFlowTest : public test::CoreFixture {
     ASSERT_TRUE(rt.runtime.LoadScene("Loader"));
     WaitForLevel(ObjectId{});
   }
-  void WaitForLevel(ObjectId previous) {
-    ASSERT_TRUE(rt.runtime.RunUntil(
-        [&] {
-          GameManager* gm = GameManager::Instance();
-          return gm && gm->Id() != previous && gm->GetSessionData();
-        },
-        4.0));
-    rt.Frames(2);
-  }
-  void Seconds(double s) {
-    rt.runtime.RunUntil([] { return false; }, s);
-  }
-  static GameManager& Gm() { return *GameManager::Instance(); }
-  static UIManager& Ui() { return *Gm().GetUiManager(); }
   static ChestRoomData& Room() { return GameData::Inst().GetChestRoomData(); }
-  static bool Active(const Component* c) { return c && c->GetObject()->ActiveInHierarchy(); }
-  static bool Active(const SceneObject* o) { return o && o->ActiveInHierarchy(); }
   static std::vector<LevelChestKey*> KeysShown() {
     std::vector<LevelChestKey*> keys, shown;
     Gm().GetSessionData()->GetCurrentLevel()->GetObject()->GetComponentsInChildren<LevelChestKey>(keys, true);
@@ -94,7 +73,6 @@ class ChestRoomFlowTest : public test::CoreFixture {
     Gm().OnLatchRemoval();
     Gm().OnBorderChunkWinConditionReached();
   }
-  Subscription _kit;
 };
 
 TEST_F(ChestRoomFlowTest, ADueLevelShowsItsKeyAtTheCupAndABallCollectsItIntoTheCounter) {

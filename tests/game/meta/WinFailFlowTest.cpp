@@ -13,12 +13,12 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/core/CoreFixture.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelStarsData.h"
 #include "game/core/PluvioGameConfig.h"
 #include "game/core/SessionData.h"
+#include "game/meta/GameFlowFixture.h"
 #include "game/meta/GameVisualData.h"
 #include "game/meta/StarManager.h"
 #include "game/services/AnalyticsBackends.h"
@@ -32,20 +32,13 @@
 namespace cf {
 namespace {
 
-class WinFailFlowTest : public test::CoreFixture {
+class WinFailFlowTest : public test::GameFlowFixture {
  protected:
   void SetUp() override {
-    CoreFixture::SetUp();
+    GameFlowFixture::SetUp();
     // The kit hears the level lifecycle too, so its events log tells the whole story.
     AnalyticsService::SetInstanceForTests({analytics, std::make_shared<PluvioAnalyticsService>()});
-    // The kit's callbacks (an ad closing) come from its per-frame update, as in the game.
-    _kit = Pluvio::AttachToRuntime(rt.runtime);
   }
-  void TearDown() override {
-    _kit.Reset();
-    CoreFixture::TearDown();
-  }
-  Subscription _kit;
   void StartGame(int level = 0) {
     SettingsStore::Instance().SetInt("LevelIndex", level);
     Pluvio::Reset(PVStorage::Memory);
@@ -54,27 +47,7 @@ class WinFailFlowTest : public test::CoreFixture {
     ASSERT_TRUE(rt.runtime.LoadScene("Loader"));
     WaitForLevel(ObjectId{});
   }
-  // Until a new game scene (not `previous`) has started its level.
-  void WaitForLevel(ObjectId previous) {
-    ASSERT_TRUE(rt.runtime.RunUntil(
-        [&] {
-          GameManager* gm = GameManager::Instance();
-          return gm && gm->Id() != previous && gm->GetSessionData();
-        },
-        4.0));
-    rt.Frames(2);
-  }
-  static GameManager& Gm() { return *GameManager::Instance(); }
-  static UIManager& Ui() { return *Gm().GetUiManager(); }
   static SessionData& Session() { return *Gm().GetSessionData(); }
-  static bool Active(const Component* c) { return c && c->GetObject()->ActiveInHierarchy(); }
-  template <class T>
-  static bool Active(const Ref<T>& r) {
-    return Active(r.Get());
-  }
-  void Seconds(double s) {
-    rt.runtime.RunUntil([] { return false; }, s);
-  }
 
   // The single border chunk of the level is won with `balls` of a reference of 100 in the cup.
   void WinWith(int balls) {
