@@ -589,8 +589,8 @@ def icon(pattern, shadow_tint=0.62):
             # specular glint
             hx, hy, hz = lx, ly, lz - 1
             hl = math.sqrt(hx * hx + hy * hy + hz * hz)
-            spec = max(0.0, (x * hx + y * hy + z * hz) / hl) ** 40
-            c = mix(c, (255, 255, 255), smooth(0.4, 0.6, spec) * 0.8)
+            highlight = max(0.0, (x * hx + y * hy + z * hz) / hl) ** 40
+            c = mix(c, (255, 255, 255), smooth(0.4, 0.6, highlight) * 0.8)
             edge = smooth(0.9, 1.0, d)
             c = mix(c, (40, 30, 50), edge * 0.5)
             row.append(c + (255,))
